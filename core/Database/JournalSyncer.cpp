@@ -1,5 +1,6 @@
 #include "Database/JournalSyncer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -29,6 +30,26 @@ struct JournalSyncer::State
     std::vector<std::pair<std::uint64_t, std::uint64_t>> failed;
     /** See `setAfterWait`. */
     std::function<void (bool)> afterWait;
+    /** Set from the commit hook until the log's hook numbered that commit (or it ended without
+        writing): a reader may already see a commit that has no number yet. */
+    bool publishing = false;
+    /** Set when a sync failed, until the log is made whole (`madeWhole`). */
+    bool broken = false;
+    /** Runs of states a reader must not see: from the first commit whose sync failed up to the
+        commit after which all of them are taken back (0 while they are not yet). */
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> notTakenBack;
+    /** The last commit after which every failed one was taken back. */
+    std::uint64_t takenBackThrough = 0;
+
+    bool isHidden (std::uint64_t number) const
+    {
+        for (const auto& [first, end] : notTakenBack)
+            if (number >= first && (end == 0 || number < end))
+                return true;
+        return false;
+    }
+
+    bool waitingForTakeBack() const { return ! notTakenBack.empty() && notTakenBack.back().second == 0; }
 
     bool hasFailed (std::uint64_t number) const
     {
@@ -74,11 +95,16 @@ JournalSyncer::JournalSyncer (sqlite3* db, std::string path, std::function<void 
     : connection (db), logPath (std::move (path)), onCommit (std::move (commitHook)), state (std::make_shared<State>())
 {
     sqlite3_wal_hook (connection, &JournalSyncer::committed, this);
+    sqlite3_commit_hook (connection, &JournalSyncer::committing, this);
+    // A commit that fails after its hook ran is rolled back: nobody sees it.
+    sqlite3_rollback_hook (connection, [] (void* syncer) { static_cast<JournalSyncer*> (syncer)->commitEnded(); }, this);
 }
 
 JournalSyncer::~JournalSyncer()
 {
     sqlite3_wal_hook (connection, nullptr, nullptr);
+    sqlite3_commit_hook (connection, nullptr, nullptr);
+    sqlite3_rollback_hook (connection, nullptr, nullptr);
     {
         const std::lock_guard lock (state->mutex);
         state->stopping = true;
@@ -95,16 +121,36 @@ JournalSyncer::~JournalSyncer()
         ::close (logFile);
 }
 
+int JournalSyncer::committing (void* syncer)
+{
+    auto& self = *static_cast<JournalSyncer*> (syncer);
+    const std::lock_guard lock (self.state->mutex);
+    self.state->publishing = true;
+    return 0;
+}
+
 int JournalSyncer::committed (void* syncer, sqlite3* db, const char* databaseName, int pages)
 {
-    // What the hook did before it was taken over.
-    if (pages >= checkpointPages)
-        sqlite3_wal_checkpoint (db, databaseName);
     auto& self = *static_cast<JournalSyncer*> (syncer);
+    // Numbered before the checkpoint, so that readers wait no longer than the commit itself.
     const auto number = self.requestSync();
     if (self.onCommit)
         self.onCommit (number);
+    // What the hook did before it was taken over.
+    if (pages >= checkpointPages)
+        sqlite3_wal_checkpoint (db, databaseName);
     return SQLITE_OK;
+}
+
+void JournalSyncer::commitEnded()
+{
+    {
+        const std::lock_guard lock (state->mutex);
+        if (! state->publishing)
+            return;
+        state->publishing = false;
+    }
+    state->changed.notify_all();
 }
 
 std::uint64_t JournalSyncer::requestSync()
@@ -113,6 +159,7 @@ std::uint64_t JournalSyncer::requestSync()
     {
         const std::lock_guard lock (state->mutex);
         number = ++state->numRequested;
+        state->publishing = false;
         // Started with the first commit: most connections of a program only read.
         if (! thread.joinable())
             thread = std::thread ([this] { run(); });
@@ -175,6 +222,61 @@ void JournalSyncer::setAfterWait (std::function<void (bool)> call)
     state->afterWait = std::move (call);
 }
 
+JournalSyncer::ReadCheck JournalSyncer::checkRead (std::chrono::steady_clock::time_point deadline)
+{
+    auto& s = *state;
+    std::unique_lock lock (s.mutex);
+    // Every commit the reader may see has a number once no commit is being published.
+    if (! s.changed.wait_until (lock, deadline, [&s] { return ! s.publishing || s.ended; }))
+        return ReadCheck::unknown;
+    const auto target = s.numRequested;
+    if (! s.waitForOutcome (lock, target, deadline))
+        return ReadCheck::unknown;
+    return s.isHidden (target) ? ReadCheck::notTakenBack : ReadCheck::durable;
+}
+
+bool JournalSyncer::waitForTakeBack (std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock lock (state->mutex);
+    return state->changed.wait_until (lock, deadline, [this] { return ! state->waitingForTakeBack() || state->ended; });
+}
+
+void JournalSyncer::tookBack()
+{
+    {
+        const std::lock_guard lock (state->mutex);
+        state->takenBackThrough = state->numRequested;
+        if (state->waitingForTakeBack())
+            state->notTakenBack.back().second = state->numRequested;
+    }
+    state->changed.notify_all();
+}
+
+bool JournalSyncer::isBroken() const
+{
+    const std::lock_guard lock (state->mutex);
+    return state->broken;
+}
+
+void JournalSyncer::madeWhole()
+{
+    {
+        const std::lock_guard lock (state->mutex);
+        state->broken = false;
+    }
+    // What the calling thread committed on the way here (the taking back) is in the synced
+    // database file now: no caller of its waits for it.
+    owedSyncs.erase (std::remove_if (owedSyncs.begin(), owedSyncs.end(),
+                                     [this] (const auto& owed) { return ! owed.first.owner_before (state) && ! state.owner_before (owed.first); }),
+                     owedSyncs.end());
+}
+
+bool JournalSyncer::syncAllowed() const
+{
+    const auto observer = currentObserver();
+    return ! observer || observer (logPath);
+}
+
 JournalSyncer::Outcome JournalSyncer::getOutcome (std::uint64_t number) const
 {
     const std::lock_guard lock (state->mutex);
@@ -219,16 +321,25 @@ void JournalSyncer::run()
         // Syncing any descriptor of the file syncs what the connection wrote through its own.
         if (logFile < 0)
             logFile = ::open (logPath.c_str(), O_RDONLY | O_CLOEXEC);
-        const bool synced = ! refused && logFile >= 0 && ::fdatasync (logFile) == 0;
-        const int error = synced ? 0 : refused ? EIO : errno;
+        const bool written = ! refused && logFile >= 0 && ::fdatasync (logFile) == 0;
+        const int error = written ? 0 : refused ? EIO : errno;
         lock.lock();
+        // After a failed sync the log may have lost what that one was given: what a later sync
+        // writes after the hole counts for nothing until the log is made whole.
+        const bool synced = written && ! s.broken;
+        if (! written)
+            s.broken = true;
         if (! synced)
         {
+            // Commits before `first` had their outcome; those taken back already stay hidden no more.
+            const auto hiddenFrom = std::max (first, s.takenBackThrough) + 1;
+            if (! s.waitingForTakeBack() && hiddenFrom <= target)
+                s.notTakenBack.emplace_back (hiddenFrom, 0);
             if (! s.failed.empty() && s.failed.back().second == first)
                 s.failed.back().second = target;
             else
                 s.failed.emplace_back (first, target);
-            if (! s.failureReported)
+            if (! written && ! s.failureReported)
             {
                 s.failureReported = true;
                 std::cerr << "Sound database: syncing " << logPath << " failed (" << std::strerror (error) << ")\n";

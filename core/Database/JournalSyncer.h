@@ -18,7 +18,9 @@ namespace Corvane
     waits for that sync (`waitForCommitsOfThisThread`) with no lock held, so the commits that come
     in during one sync share the next: the waits of requests that commit together overlap instead
     of queueing behind the write lock. Until that wait returns, a power loss may take the commit
-    back (never leaving the database inconsistent); an application crash loses nothing.
+    back (never leaving the database inconsistent); an application crash loses nothing. Readers
+    on other connections are shown a commit only once its sync is known (`checkRead`), and after
+    a failed sync no later one counts until the log is made whole (`madeWhole`).
 
     It takes over the connection's commit hook, so it also runs the automatic checkpoints the
     hook ran: one whenever the log holds 1000 pages or more. */
@@ -68,6 +70,42 @@ public:
         when it is still under way. */
     bool waitForOutcome (std::uint64_t number, std::chrono::steady_clock::time_point deadline);
 
+    /** What a reader may do with the snapshot it just began (see `checkRead`). */
+    enum class ReadCheck
+    {
+        /** Every commit it may see is synced, or taken back by a later one it also sees. */
+        durable,
+        /** It may see a commit whose sync failed and which is not taken back yet: it ends its
+            read, waits with `waitForTakeBack` and begins anew. */
+        notTakenBack,
+        /** The outcome of a commit it may see is still unknown at the deadline. */
+        unknown
+    };
+    /** For a reader that has just begun its read transaction on another connection: waits until
+        the sync of every commit that transaction may see ended, at most until `deadline`, and
+        answers whether it may read. Commits that are not synced are never shown: a reader sees
+        only what stays. */
+    ReadCheck checkRead (std::chrono::steady_clock::time_point deadline);
+    /** Waits until no commit whose sync failed waits to be taken back, at most until `deadline`. */
+    bool waitForTakeBack (std::chrono::steady_clock::time_point deadline);
+    /** With the write lock held, right after a commit on the connection returned (the commit hook
+        ran, the log's hook may not have: a commit that wrote nothing). */
+    void commitEnded();
+
+    /** With the write lock held, once every commit whose sync failed is taken back (or cannot
+        be), by commits up to the last one: readers may see the state from here on. */
+    void tookBack();
+
+    /** Whether a sync failed since the log was last made whole: until `madeWhole`, no sync
+        counts as done, since the disk may have dropped what the failed one was given while a
+        later one succeeds without writing it again. */
+    bool isBroken() const;
+    /** The log's content is now all in the database file, synced, and the log is empty; with the
+        write lock held. The calling thread owes no sync of its commits so far any more. */
+    void madeWhole();
+    /** Whether the test's observer lets a sync of the log through now (true without one). */
+    bool syncAllowed() const;
+
     /** Syncs done so far (for tests). */
     std::uint64_t getNumSyncs() const;
 
@@ -85,6 +123,7 @@ public:
 
 private:
     static int committed (void* syncer, sqlite3* connection, const char* databaseName, int pages);
+    static int committing (void* syncer);
     /** Asks the thread for a sync of the commit just made and answers that commit's number. */
     std::uint64_t requestSync();
     void run();

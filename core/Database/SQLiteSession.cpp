@@ -3,6 +3,7 @@
 #include "Database/KeywordMatchFunction.h"
 #include "Database/SQLiteRows.h"
 #include "Database/SqlText.h"
+#include "Database/WriteAheadLogCheck.h"
 #include "File/DiskSpace.h"
 
 #include <Poco/Data/RecordSet.h>
@@ -13,18 +14,22 @@
 #include <Poco/Data/SQLite/Utility.h>
 #include <Poco/Data/Session.h>
 #include <Poco/Data/Statement.h>
+#include <Poco/Exception.h>
 #include <Poco/File.h>
 #include <Poco/UUIDGenerator.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <iostream>
 #include <limits>
 #include <map>
 #include <thread>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace Corvane
 {
@@ -184,13 +189,86 @@ struct SQLiteSession::Reader
 {
     std::unique_ptr<Poco::Data::Session> session;
     std::map<std::string, sqlite3_stmt*> statements;
+    /** Set while a reading holds its read transaction (see `beginDurableRead`). */
+    bool inTransaction = false;
 
     ~Reader()
     {
         for (auto& [sql, statement] : statements)
             sqlite3_finalize (statement);
     }
+
+    /** Runs a statement of its own that returns no rows it needs. */
+    void run (const char* sql)
+    {
+        auto* db = Poco::Data::SQLite::Utility::dbHandle (*session);
+        auto& statement = statements[sql];
+        if (statement == nullptr)
+            if (const auto rc = sqlite3_prepare_v3 (db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr); rc != SQLITE_OK)
+            {
+                statements.erase (sql);
+                Poco::Data::SQLite::Utility::throwException (db, rc, sql);
+            }
+        auto rc = sqlite3_step (statement);
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step (statement);
+        sqlite3_reset (statement);
+        if (rc != SQLITE_DONE)
+            Poco::Data::SQLite::Utility::throwException (db, rc, sql);
+    }
 };
+
+namespace
+{
+/** The longest a read waits for the outcome of the syncs of what it would see. */
+constexpr auto durableReadWait = std::chrono::seconds (20);
+} // namespace
+
+void SQLiteSession::beginDurableRead (Reader& reader)
+{
+    if (journalSyncer == nullptr)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + durableReadWait;
+    for (;;)
+    {
+        // The snapshot is taken by the first statement that reads; then the syncer says whether
+        // everything in it stays. A statement of the reading still under way keeps its own.
+        if (sqlite3_get_autocommit (Poco::Data::SQLite::Utility::dbHandle (*reader.session)) == 0)
+            return;
+        reader.run ("BEGIN");
+        reader.inTransaction = true;
+        try
+        {
+            reader.run ("PRAGMA schema_version");
+        }
+        catch (...)
+        {
+            endRead (reader);
+            throw;
+        }
+        const auto check = journalSyncer->checkRead (deadline);
+        if (check == JournalSyncer::ReadCheck::durable)
+            return;
+        endRead (reader);
+        if (check == JournalSyncer::ReadCheck::unknown || ! journalSyncer->waitForTakeBack (deadline))
+            throw Poco::IOException ("the library's last changes are not known to be on the disk yet", path.toString());
+    }
+}
+
+void SQLiteSession::endRead (Reader& reader) noexcept
+{
+    if (! reader.inTransaction)
+        return;
+    reader.inTransaction = false;
+    try
+    {
+        reader.run ("COMMIT");
+    }
+    catch (...)
+    {
+        // A connection left inside its transaction is not kept (`giveBack`).
+    }
+}
 
 namespace
 {
@@ -229,7 +307,11 @@ Poco::Data::Session& SQLiteSession::Reading::connection()
 {
     if (! session.readsApart || session.writeMutex.isHeldByCurrentThread())
         return *session.connection;
-    return *reader()->session;
+    // Each statement reads the state of its start, as far as that is known to stay.
+    auto* taken = reader();
+    endRead (*taken);
+    session.beginDurableRead (*taken);
+    return *taken->session;
 }
 
 std::unique_ptr<SQLiteSession::Reader> SQLiteSession::openReader()
@@ -274,6 +356,7 @@ SQLiteSession::Reader* SQLiteSession::takeReader()
 void SQLiteSession::giveBack (Reader* reader) noexcept
 {
     std::unique_ptr<Reader> given (reader);
+    endRead (*given);
     // One left inside a transaction would hold its old state for the next reading.
     const bool reusable = sqlite3_get_autocommit (Poco::Data::SQLite::Utility::dbHandle (*given->session)) != 0;
     {
@@ -352,6 +435,7 @@ bool SQLiteSession::execute (const std::string& sql)
     Poco::Data::Statement statement (*connection);
     statement << sql;
     statement.execute();
+    commitEnded();
     return true;
 }
 
@@ -374,6 +458,7 @@ bool SQLiteSession::execute (const std::string& sql, const Poco::Data::AbstractB
     statement << sql;
     statement.addBind (binding);
     statement.execute();
+    commitEnded();
     return true;
 }
 
@@ -420,6 +505,7 @@ bool SQLiteSession::executePrepared (const std::string& sql, Poco::Data::Abstrac
     // Without an extraction, the rows of a write's statement are stepped past.
     const auto lock = lockForWriting();
     selectPrepared (sql, std::move (binding), nullptr);
+    commitEnded();
     return true;
 }
 
@@ -668,6 +754,7 @@ void SQLiteSession::endTransaction (bool commit)
     if (commit)
     {
         connection->commit();
+        commitEnded();
         return;
     }
     connection->rollback();
@@ -701,6 +788,12 @@ void SQLiteSession::neverUndo()
         undoLog->neverUndo();
 }
 
+void SQLiteSession::commitEnded()
+{
+    if (journalSyncer != nullptr)
+        journalSyncer->commitEnded();
+}
+
 void SQLiteSession::afterWaitForSync (bool synced)
 {
     if (undoLog == nullptr || journalSyncer == nullptr)
@@ -721,18 +814,27 @@ void SQLiteSession::forgetSyncedCommits()
 void SQLiteSession::undoFailedCommits()
 {
     const auto writing = lockForWriting();
-    const auto filed = undoLog->getFiled();
-    if (filed.empty())
-        return;
     if (scopedTransactionDepth > 0)
     {
-        std::cerr << "Sound database: commits whose log could not be synced cannot be taken back inside a transaction; they stay\n";
+        if (! undoLog->getFiled().empty())
+            std::cerr << "Sound database: commits whose log could not be synced cannot be taken back inside a transaction; they stay\n";
         return;
     }
+    if (takeBackFailedCommits())
+        journalSyncer->tookBack();
+    if (journalSyncer->isBroken())
+        makeLogWhole();
+}
+
+bool SQLiteSession::takeBackFailedCommits()
+{
+    const auto filed = undoLog->getFiled();
+    if (filed.empty())
+        return true;
 
     // A later commit whose sync is still under way may have changed the same rows again: what
     // becomes of it decides first, so that every commit taken back goes newest first.
-    journalSyncer->waitForOutcome (filed.back().first, std::chrono::steady_clock::now() + std::chrono::seconds (10));
+    const bool settled = journalSyncer->waitForOutcome (filed.back().first, std::chrono::steady_clock::now() + std::chrono::seconds (10));
     forgetSyncedCommits();
     const auto thisThread = std::this_thread::get_id();
     const auto toUndo = [this, thisThread] (std::uint64_t number, std::thread::id madeBy)
@@ -777,11 +879,48 @@ void SQLiteSession::undoFailedCommits()
         std::cerr << "Sound database: commits whose log could not be synced cannot be taken back (" << error.what() << "); they stay\n";
     }
     undoLog->endUndo (undone, committed);
-    if (! committed || undone.empty())
-        return;
+    if (! committed)
+        return false;
     for (const auto& step : afterwards)
         step();
-    std::cerr << "Sound database: " << undone.size() << " commits whose log could not be synced were taken back\n";
+    if (! undone.empty())
+        std::cerr << "Sound database: " << undone.size() << " commits whose log could not be synced were taken back\n";
+    return settled;
+}
+
+bool SQLiteSession::makeLogWhole()
+{
+    // The log may have a hole where the disk dropped what a failed sync was given, and commits
+    // behind it would be lost at a power cut: its content goes into the database file, synced
+    // there, and the log starts anew. Only what reads back whole from the log is copied.
+    const auto logPath = path.toString() + "-wal";
+    const char* failure = nullptr;
+    int logFrames = -1, copied = -1;
+    if (! journalSyncer->syncAllowed())
+        failure = "the disk still fails its syncs";
+    else if (isWriteAheadLogDamaged (logPath))
+        failure = "the log does not read back whole";
+    else if (const auto rc = sqlite3_wal_checkpoint_v2 (Poco::Data::SQLite::Utility::dbHandle (*connection), "main", SQLITE_CHECKPOINT_TRUNCATE,
+                                                        &logFrames, &copied);
+             rc != SQLITE_OK || logFrames != copied)
+        failure = "its checkpoint failed";
+    else
+    {
+        // The emptied log's length is on the disk too, or a cut would bring its old frames back.
+        const int log = ::open (logPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (log >= 0 && ::fdatasync (log) != 0)
+            failure = "the emptied log cannot be synced";
+        if (log >= 0)
+            ::close (log);
+    }
+    if (failure != nullptr)
+    {
+        std::cerr << "Sound database: after a failed sync the log cannot be made whole yet (" << failure << "); writes fail until it is\n";
+        return false;
+    }
+    journalSyncer->madeWhole();
+    std::cerr << "Sound database: after a failed sync the log is in the database file, which is synced, and starts anew\n";
+    return true;
 }
 
 //==============================================================================

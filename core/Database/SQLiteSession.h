@@ -34,8 +34,11 @@ namespace Corvane
     A thread that holds the write lock reads and writes through the writer's connection, and so
     sees its own transaction; every other thread reads through a read connection of its own (see
     `Reading`), which sees only what was committed (never the half of a rebuild or of an import
-    still to be taken back), and all of that: each statement reads the state of its start, so a
-    read sees every commit answered before it was asked, whatever other readers run meanwhile.
+    still to be taken back), and all of that, once it is known to stay: each statement reads the
+    state of its start, pinned, once the syncs of the commits in it ended; a state that holds a
+    commit whose sync failed is read anew once that is taken back. So a read sees every commit
+    answered before it was asked, whatever other readers run meanwhile, and never one that is
+    taken back later.
     A file that is not in write-ahead-log mode has the one connection for all, and so has a file
     opened on a disk short of room (`isLockedToThisProcess`).
     Its commits return before their log is synced; a thread that answers for its writes waits
@@ -73,8 +76,8 @@ public:
         which no other thread uses meanwhile, and reads made inside it (also through the
         operations here) share that connection. Taken, given back and reused without waiting:
         when every open one is in use another is opened, and of those given back a few are kept.
-        Its statements run on their own, each in the state of the file when it starts; a reading
-        spans reads only. */
+        Its statements run on their own, each in the state of the file when it starts (see the
+        class); a reading spans reads only. */
     class Reading
     {
     public:
@@ -267,6 +270,16 @@ private:
     Reader* takeReader();
     void giveBack (Reader* reader) noexcept;
     KeptStatement keptStatement (Reading& reading, const std::string& sql);
+    /** Begins a read transaction on a read connection for the next statement, once everything it
+        would see is known to stay; throws when that is still unknown after a while. */
+    void beginDurableRead (Reader& reader);
+    static void endRead (Reader& reader) noexcept;
+    /** After a commit on the writer's connection returned, with the write lock held. */
+    void commitEnded();
+    /** Takes back the commits whose sync failed; whether every one that could be is. */
+    bool takeBackFailedCommits();
+    /** After a failed sync: the log into the database file and a new log; false when it cannot. */
+    bool makeLogWhole();
     /** On a thread whose wait for its commits' sync ended: forgets the commits synced, or takes
         back those whose sync failed (and the thread's own whose sync did not end in time). */
     void afterWaitForSync (bool synced);

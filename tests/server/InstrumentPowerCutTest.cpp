@@ -14,6 +14,7 @@
 #include "LegacyTransferClient.h"
 #include "StoredSoundFolder.h"
 #include "TemporaryFolder.h"
+#include "TestInstrument/DiskSyncHooks.h"
 
 #include "Database/SqlText.h"
 #include "Library/SoundTypes.h"
@@ -94,8 +95,13 @@ public:
     }
     ~LoopDevice()
     {
-        if (! device.empty())
-            run ("losetup -d " + device);
+        if (device.empty())
+            return;
+        // A device whose file system is still going away is busy for a while on a loaded machine;
+        // a detach it refuses at last is left to the kernel, which detaches it once it is free.
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (! run ("losetup -d " + device) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (100ms);
     }
     LoopDevice (const LoopDevice&) = delete;
     LoopDevice& operator= (const LoopDevice&) = delete;
@@ -116,9 +122,19 @@ public:
     {
         if (! mounted)
             return;
-        for (int attempt = 0; attempt < 20 && ! run ("umount " + folder.string()); ++attempt)
+        // Beside other tests, the last files of a program that just ended may take many seconds
+        // to close; a mount still busy after that is detached now and goes once they close.
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (! run ("umount " + folder.string()) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for (100ms);
+        if (isMounted())
+        {
+            EXPECT_TRUE (run ("umount -l " + folder.string())) << folder << " stays mounted";
+        }
     }
+
+    /** Whether a file system is mounted on the folder. */
+    bool isMounted() const { return run ("mountpoint -q " + folder.string()).has_value(); }
     Mount (const Mount&) = delete;
     Mount& operator= (const Mount&) = delete;
 
@@ -333,6 +349,7 @@ protected:
     std::unique_ptr<LoopDevice> disk;
     std::unique_ptr<Mount> diskMount;
     std::unique_ptr<InstrumentProcess> instrument;
+    int instrumentPort = 0;
     rpcz::application application;
 
     std::mutex mutex;
@@ -860,4 +877,109 @@ TEST_F (InstrumentPowerCut, DeletionsAndTheCalibrationBlockAnsweredBeforeACutHol
               << ", deleted sounds back in " << cameBack << ", deleted paths back in " << pathsBack << ", calibration lost in "
               << calibrationsLost << "\n";
 }
+} // namespace CorvaneServerTest
+
+namespace CorvaneServerTest
+{
+namespace
+{
+TEST_F (InstrumentPowerCut, ChangesAnsweredAfterSyncsThatLostTheirWritesWorkAgainAreThereAfterACut)
+{
+    // The log's syncs fail for a while, and each failing one loses on the disk what the log got
+    // since the last one that worked, while the page cache keeps it; later syncs work.
+    const auto flag = work.path() / "log-syncs-fail";
+    const std::vector<std::string> environment { std::string (Corvane::TestInstrument::failingSyncsVariable) + "=" + flag.string(),
+                                                 std::string (Corvane::TestInstrument::lostLogWritesImageVariable) + "=" + diskImage.string() };
+    constexpr int rounds = 3;
+    std::vector<std::pair<fs::path, std::vector<Uuid>>> taken;
+    std::vector<Uuid> answered;
+    int failedAnswers = 0;
+    {
+        for (int attempt = 0; attempt < 8 && instrument == nullptr; ++attempt)
+        {
+            const auto port = CorvaneTest::freeLoopbackPortPair();
+            auto started = std::make_unique<InstrumentProcess> (
+                InstrumentProcess::testInstrumentPath(),
+                std::vector<std::string> { "--port", std::to_string (port), "--data-dir", dataFolder().string(), "--legacy-port", "0",
+                                           InstrumentProcess::noFactoryContent },
+                environment);
+            if (started->waitForText ("zubi-test-instrument ready", 60s))
+            {
+                instrument = std::move (started);
+                instrumentPort = port;
+            }
+        }
+        ASSERT_NE (instrument, nullptr) << "the test instrument did not start";
+        auto client = connect ("Client", instrumentPort);
+        const auto import = [&] (const std::string& name) {
+            const auto uuid = newUuid();
+            ImportFromBufferRequest request;
+            *request.add_buffer() = StoredSoundFolder::makeSetList (name, uuid, 3000);
+            ImportFromBufferResponse response;
+            client->sounds().ImportFromBuffer (request, &response, InstrumentConnection::deadlineMs);
+            if (response.result() == RESULT_OK)
+                answered.push_back (uuid);
+            else
+                ++failedAnswers;
+            return response.result() == RESULT_OK;
+        };
+        for (int n = 0; n < 5; ++n)
+            ASSERT_TRUE (import ("Before " + std::to_string (n)));
+
+        for (int round = 0; round < rounds; ++round)
+        {
+            std::ofstream (flag) << Corvane::TestInstrument::logSyncsFailOnly;
+            for (int n = 0; n < 3; ++n)
+                EXPECT_FALSE (import ("While failing " + std::to_string (round) + "." + std::to_string (n)));
+            fs::remove (flag);
+            for (int n = 0; n < 8; ++n)
+            {
+                import ("After " + std::to_string (round) + "." + std::to_string (n));
+                const auto image = outerMount->folder / ("lost-writes-" + std::to_string (taken.size()) + ".img");
+                if (n % 4 == 3 && cloneDisk (image))
+                    taken.emplace_back (image, answered);
+            }
+        }
+        instrument.reset();
+    }
+    EXPECT_GE (answered.size(), 5u + rounds * 6u) << "writes do not work again after the syncs do";
+
+    int lostAnswers = 0, cutsThatLost = 0, cutsWithADamagedLog = 0;
+    for (std::size_t index = 0; index < taken.size(); ++index)
+    {
+        const auto& [image, answeredBefore] = taken[index];
+        SCOPED_TRACE ("cut " + std::to_string (index));
+        LoopDevice device (image, false);
+        ASSERT_FALSE (device.device.empty());
+        Mount mount (device.device, work.path() / "check");
+        ASSERT_TRUE (mount.mounted) << "the image cannot be mounted";
+        int port = 0;
+        auto program = InstrumentProcess::startOnFreePort (InstrumentProcess::testInstrumentPath(), (mount.folder / "Instrument").string(), port,
+                                                           { InstrumentProcess::noFactoryContent });
+        ASSERT_NE (program, nullptr) << "the test instrument does not start on the image";
+        {
+            auto client = connect ("After the cut", port);
+            int lost = 0;
+            for (const auto& uuid : answeredBefore)
+            {
+                ReadRecordRequest request;
+                request.set_uuid (Corvane::uuidToBinaryString (uuid));
+                ReadRecordResponse response;
+                client->sounds().ReadRecord (request, &response, InstrumentConnection::deadlineMs);
+                lost += response.result() == RESULT_OK ? 0 : 1;
+            }
+            lostAnswers += lost;
+            cutsThatLost += lost > 0 ? 1 : 0;
+        }
+        const bool damaged = program->getOutput().find ("is damaged") != std::string::npos;
+        cutsWithADamagedLog += damaged ? 1 : 0;
+        EXPECT_FALSE (damaged) << program->getOutput();
+        program->signal (SIGTERM);
+        program->waitForExit (60s);
+    }
+    EXPECT_EQ (lostAnswers + cutsWithADamagedLog, 0) << "imports answered OK lost at " << cutsThatLost << " of " << taken.size()
+                                                     << " cuts, a damaged log at " << cutsWithADamagedLog << " (" << failedAnswers
+                                                     << " answers were errors)";
+}
+} // namespace
 } // namespace CorvaneServerTest

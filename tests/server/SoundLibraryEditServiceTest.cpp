@@ -388,7 +388,8 @@ TEST_F (SoundLibraryEditServiceTest, AWriteIsAnsweredOnceItsCommitIsSyncedAndOne
     const auto editedBytes = readBytes (editedPath);
     CorvaneTest::JournalSyncGate gate;
 
-    // Held: the row is gone, the answer has not come.
+    // Held: the row is gone from the writer's view, but neither the answer nor a read by another
+    // client comes before the sync.
     gate.close();
     auto answer = std::async (std::launch::async, [&] {
         DeleteSoundRequest remove;
@@ -405,13 +406,15 @@ TEST_F (SoundLibraryEditServiceTest, AWriteIsAnsweredOnceItsCommitIsSyncedAndOne
         ~Release() { gate.release(); }
     } releaseAtEnd { gate };
     ASSERT_TRUE (gate.waitForSyncs (1));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    while (library().readRecord (deleted, record) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    EXPECT_FALSE (library().readRecord (deleted, record));
-    EXPECT_EQ (answer.wait_for (std::chrono::milliseconds (200)), std::future_status::timeout);
+    auto read = std::async (std::launch::async, [&] {
+        Corvane::SoundLibraryBase::Record found;
+        return library().readRecord (deleted, found);
+    });
+    EXPECT_EQ (read.wait_for (std::chrono::milliseconds (200)), std::future_status::timeout);
+    EXPECT_EQ (answer.wait_for (std::chrono::milliseconds (0)), std::future_status::timeout);
     gate.release();
     EXPECT_EQ (answer.get(), RESULT_OK);
+    EXPECT_FALSE (read.get()) << "once synced, the deletion is read";
 
     // The edit is in the rows, but a power cut could take it back: its file stays as it was
     // (the next start puts the new one in place if the commit held).

@@ -37,6 +37,21 @@ protected:
         JournalSyncer::takeSyncFailureOfThisThread();
     }
 
+    /** The syncs work again. Until a wait made the log whole after failed ones, commits fail all
+        the same (the log may have lost what the failed syncs were given); one such wait does. */
+    void syncsWorkAgain()
+    {
+        failing = false;
+        bool synced = false;
+        for (int attempt = 0; attempt < 2 && ! synced; ++attempt)
+        {
+            session->execute ("INSERT INTO Untracked VALUES('once the syncs work')");
+            synced = JournalSyncer::waitForCommitsOfThisThread();
+        }
+        EXPECT_TRUE (synced) << "the log is not made whole";
+        JournalSyncer::takeSyncFailureOfThisThread();
+    }
+
     /** Every row as "id name rating", in id order. */
     std::vector<std::string> rows()
     {
@@ -62,30 +77,36 @@ TEST_F (CommitUndoLogTest, TheWaitThatFindsTheSyncFailedTakesItsCommitsBackNewes
     EXPECT_EQ (rows(), (std::vector<std::string> { "1 a 0", "2 b 0" }));
 
     // The undo was no change of a writer's: a later failure leaves it, and later commits count.
-    failing = false;
+    syncsWorkAgain();
     session->execute ("UPDATE T SET Rating=7 WHERE Id=2");
     EXPECT_TRUE (JournalSyncer::waitForCommitsOfThisThread());
     EXPECT_EQ (rows(), (std::vector<std::string> { "1 a 0", "2 b 7" }));
 }
 
-TEST_F (CommitUndoLogTest, ARowThatALaterSyncedCommitChangedKeepsThatChange)
+TEST_F (CommitUndoLogTest, CommitsAfterAFailedSyncFailTooUntilTheLogIsMadeWholeAndAreTakenBackTogether)
 {
     failing = true;
     session->execute ("UPDATE T SET Name='a1' WHERE Id=1");
     session->execute ("UPDATE T SET Name='b1' WHERE Id=2");
     ASSERT_FALSE (session->getJournalSyncer()->flush());
 
-    // Another writer's commit is synced before this thread answers for its own.
+    // Another writer commits once the syncs work again, before this thread answers for its own:
+    // its commit lies behind what the disk may have lost, and is no more durable than those.
     failing = false;
     std::thread other ([this] {
         session->execute ("UPDATE T SET Rating=5 WHERE Id=1");
         session->execute ("UPDATE T SET Name='b2' WHERE Id=2");
-        EXPECT_TRUE (JournalSyncer::waitForCommitsOfThisThread());
+        EXPECT_FALSE (JournalSyncer::waitForCommitsOfThisThread());
+        JournalSyncer::takeSyncFailureOfThisThread();
     });
     other.join();
-
+    EXPECT_EQ (rows(), (std::vector<std::string> { "1 a 0", "2 b 0" })) << "every commit since the failure is taken back, newest first";
     EXPECT_FALSE (JournalSyncer::waitForCommitsOfThisThread());
-    EXPECT_EQ (rows(), (std::vector<std::string> { "1 a 5", "2 b2 0" })) << "row 1's name went back beside the later rating; row 2 keeps the later name";
+
+    // That wait made the log whole: commits count again.
+    session->execute ("UPDATE T SET Name='b3' WHERE Id=2");
+    EXPECT_TRUE (JournalSyncer::waitForCommitsOfThisThread());
+    EXPECT_EQ (rows(), (std::vector<std::string> { "1 a 0", "2 b3 0" }));
 }
 
 TEST_F (CommitUndoLogTest, AWritersStepsUndoWhatTheRowsDoNotAndATakingBackIsKept)
@@ -126,7 +147,7 @@ TEST_F (CommitUndoLogTest, AWritersStepsUndoWhatTheRowsDoNotAndATakingBackIsKept
         EXPECT_EQ (rows(), each.rowsAfter);
         EXPECT_EQ (afterwards, each.stepsRun) << "the later step runs once the undo with the first is committed";
 
-        failing = false;
+        syncsWorkAgain();
         session->execute ("DELETE FROM Untracked");
         session->execute ("UPDATE T SET Name='a' WHERE Id=1");
         ASSERT_TRUE (JournalSyncer::waitForCommitsOfThisThread());

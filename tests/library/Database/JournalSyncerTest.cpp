@@ -71,7 +71,7 @@ TEST (JournalSyncer, AWriterWaitsForTheSyncOfItsOwnCommitsAndThoseThatCommitMean
     gate.close();
     const auto syncsBefore = session->getJournalSyncer()->getNumSyncs();
 
-    // One writer's sync is held: its commit is in (a reader sees it), its wait is not over.
+    // One writer's sync is held: its commit is in, but neither its wait nor a read of it is over.
     std::atomic<int> waited { 0 };
     std::atomic<int> committed { 0 };
     const auto writer = [&] {
@@ -85,9 +85,12 @@ TEST (JournalSyncer, AWriterWaitsForTheSyncOfItsOwnCommitsAndThoseThatCommitMean
     std::vector<std::thread> writers;
     writers.emplace_back (writer);
     ASSERT_TRUE (gate.waitForSyncs (1));
-    std::int64_t rows = 0;
-    session->selectInt64 ("SELECT COUNT(*) FROM T", rows);
-    EXPECT_EQ (rows, 1);
+    std::atomic<std::int64_t> rows { -1 };
+    std::thread reader ([&] {
+        std::int64_t found = 0;
+        session->selectInt64 ("SELECT COUNT(*) FROM T", found);
+        rows = found;
+    });
 
     // Three more commit while that sync is held; a thread without commits does not wait.
     for (int i = 0; i < 3; ++i)
@@ -98,10 +101,13 @@ TEST (JournalSyncer, AWriterWaitsForTheSyncOfItsOwnCommitsAndThoseThatCommitMean
     EXPECT_TRUE (JournalSyncer::waitForCommitsOfThisThread());
     std::this_thread::sleep_for (std::chrono::milliseconds (50));
     EXPECT_EQ (waited.load(), 0) << "a wait ended before its sync";
+    EXPECT_EQ (rows.load(), -1) << "a read ended before the sync of what it read";
 
     gate.release();
     for (auto& thread : writers)
         thread.join();
+    reader.join();
+    EXPECT_GE (rows.load(), 1);
     EXPECT_EQ (waited.load(), 4);
     // The held sync, then one for the three that came during it.
     EXPECT_EQ (session->getJournalSyncer()->getNumSyncs() - syncsBefore, 2u);

@@ -2,7 +2,8 @@
 
 // Records the SQL text of every statement a session runs, as SQLite sees it; the statements of
 // the triggers they fire (reported as "-- " comments) are not among them, nor the reads with which
-// the session module keeps each commit's changes for its undo (within its savepoint "changeset").
+// the session module keeps each commit's changes for its undo (within its savepoint "changeset"),
+// nor the read transaction around each read of a read connection.
 
 #include "Database/SQLiteSession.h"
 
@@ -49,10 +50,14 @@ private:
     std::vector<std::string> texts;
     bool inChangeset = false;
 
-    static int record (unsigned, void* context, void*, void* text)
+    static int record (unsigned, void* context, void* prepared, void* text)
     {
         const std::string statement (static_cast<const char*> (text));
         auto& trace = *static_cast<StatementTrace*> (context);
+        // The read transaction in which each read statement runs.
+        const bool bracket = statement == "BEGIN" || statement == "COMMIT" || statement == "PRAGMA schema_version";
+        if (bracket && trace.reader != trace.writer && sqlite3_db_handle (static_cast<sqlite3_stmt*> (prepared)) == trace.reader)
+            return 0;
         if (statement == "SAVEPOINT changeset")
             trace.inChangeset = true;
         else if (statement == "RELEASE changeset")

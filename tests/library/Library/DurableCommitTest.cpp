@@ -61,14 +61,6 @@ fs::path keptBankFile (const fs::path& file)
     return file;
 }
 
-bool waitUntil (const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (! condition() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for (1ms);
-    return condition();
-}
-
 class DurableCommitTest : public StoredSoundLibrary
 {
 protected:
@@ -164,13 +156,14 @@ TEST_F (DurableCommitTest, AWriteReturnsAndTouchesItsFilesOnlyOnceItsCommitIsSyn
         } releaseAtEnd { gate };
 
         // Its commit is in and its sync held: it has not returned, and its files are as they were.
+        // (No reader sees the commit before its sync either: it is read once the answer came.)
         ASSERT_TRUE (gate.waitForSyncs (syncs + 1));
-        ASSERT_TRUE (waitUntil (write.committed));
         EXPECT_EQ (answer.wait_for (100ms), std::future_status::timeout) << "returned before its commit was synced";
         EXPECT_EQ (write.files(), before);
 
         gate.release();
         EXPECT_TRUE (answer.get());
+        EXPECT_TRUE (write.committed());
         if (! before.empty())
         {
             EXPECT_NE (write.files(), before);

@@ -15,6 +15,13 @@ constexpr const char* fileSyncsSkippedVariable = "ZUBI_TEST_INSTRUMENT_SKIP_FILE
     fail, and while it holds `fileSyncsFailOnly`, only those of files, folders and the file
     system. */
 constexpr const char* failingSyncsVariable = "ZUBI_TEST_INSTRUMENT_SYNCS_FAIL_WHILE";
+/** Set in the test instrument's environment to the image file that a loop device without a
+    cache of its own makes the block device of its data folder, together with
+    `failingSyncsVariable`: a failing sync of the database's log also loses, in that image, what
+    was written to the log since its last sync that worked, while the page cache keeps it, as a
+    disk does whose write-back failed; a later sync does not write it again. */
+constexpr const char* lostLogWritesImageVariable = "ZUBI_TEST_INSTRUMENT_LOST_LOG_WRITES_IMAGE";
+
 /** The text of the flag file that fails the log's syncs alone. */
 constexpr const char* logSyncsFailOnly = "log";
 /** The text of the flag file that fails every sync but the log's. */
