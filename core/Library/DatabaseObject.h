@@ -512,6 +512,8 @@ private:
 
         ServerObject& getObject() const override { return owner; }
 
+        std::int64_t getObjectId() const override { return owner.Object::getId(); }
+
         /** The row to write, with the identity the object takes once it is on the disk. */
         Record record;
         /** The row asked for (or the one holding the UUID asked for); 0 for a new row. */

@@ -25,7 +25,11 @@ public:
         listeners hear of a row committed either way. */
     virtual std::int64_t finish (bool committed, bool objectAlive) = 0;
 
-    /** The object written; the writer finds by its id whether it still lives. */
+    /** The object written. */
     virtual ServerObject& getObject() const = 0;
+
+    /** The id under which the object is registered in the object map (a program attached to a
+        track answers its container's id to clients), by which the writer finds whether it still lives. */
+    virtual std::int64_t getObjectId() const = 0;
 };
 } // namespace Corvane

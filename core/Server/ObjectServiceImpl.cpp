@@ -648,7 +648,7 @@ void ObjectServiceImpl::WriteToDatabase (const WriteToDatabaseRequest& request, 
         if (write == nullptr)
             response.set_result (refused ? RESULT_WRONG_PARAMETER : RESULT_FILE_IO_ERROR);
         else
-            writtenId = write->getObject().getId();
+            writtenId = write->getObjectId();
     });
     if (write != nullptr)
     {
@@ -657,8 +657,12 @@ void ObjectServiceImpl::WriteToDatabase (const WriteToDatabaseRequest& request, 
         {
             const RecursiveSharedMutex::ScopedWriteLock treeLock (server.getObjectTreeLock());
             // Ids are never given again: the object of this id is the one written, or it went.
-            const auto mapLock = lockObjectMap();
-            const bool alive = server.getObjectById (writtenId) == &write->getObject();
+            bool alive = false;
+            if (auto* map = CurrentObjectMap::getInstance())
+            {
+                const CurrentObjectMap::ScopedLock mapLock (*map);
+                alive = map->find (writtenId) == &write->getObject();
+            }
             std::int64_t rowId = 0;
             server.getContext().getSynchronousCallQueue().callDirectly ([&] { rowId = write->finish (committed, alive); });
             if (rowId == 0)
