@@ -3,6 +3,7 @@
 #include "Engine/NullAudioDriver.h"
 #include "File/DiskSpace.h"
 #include "File/FileSystem.h"
+#include "Library/SoundLibrary.h"
 #include "MIDI/AlsaMidiDeviceType.h"
 #include "Performance/PerformanceSelect.h"
 #include "Performance/ProductBase.h"
@@ -213,6 +214,12 @@ int runInstrument (const Options& options, const sigset_t& stopSignals, const In
     // plays from the start, installed before "ready"; its installation announces the synth running.
     auto& performances = context->getPerformanceSelect();
     performances.selectPerformance (std::max<std::int64_t> (0, performances.getSelect().getStoredValue()));
+
+    // What the start wrote (a first start's library, its factory content) is on the disk before
+    // "ready", so that the first save waits only for its own syncs; the announcement's probe
+    // runs meanwhile.
+    if (auto* library = SoundLibrary::getInstanceIfCreated(); library != nullptr && ! library->getStoredFileLedger().syncPlaced())
+        std::printf ("%s: the folders of the stored files placed at the start are not synced yet; the first write syncs them\n", program.name);
 
     // "ready" promises that an editor finds the instrument: the daemon probes a new name on the
     // network for most of a second before browsers see it.

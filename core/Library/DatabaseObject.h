@@ -11,6 +11,7 @@
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Object/ServerObject.h"
+#include "Object/StoredObjectWrite.h"
 #include "Storage/ObjectFile.h"
 #include "Undo/CopyFromDatabaseAction.h"
 #include "Undo/UndoManagerBase.h"
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -125,63 +127,68 @@ public:
         stored file, tells the library and answers the row id written, once the commit is on the
         disk. Stamps are the time in seconds when the product wants them, else 0. When the stored
         file cannot be written or the commit's sync fails the answer is 0: no row is written (or
-        it was taken back) and nobody is told. */
+        it was taken back), nobody is told and the object keeps its identity. It holds the tree's
+        lock throughout: a writer that must not wait for the syncs with it uses
+        `beginWriteToDatabase` and the write's steps. */
     std::int64_t writeToDatabase (std::int64_t rowId, const Uuid* newUuid) override
     {
         std::optional<RecursiveSharedMutex::ScopedWriteLock> treeLock;
         if (auto* product = this->getProduct())
             treeLock.emplace (product->getObjectTreeLock());
+        auto write = beginWriteToDatabase (rowId, newUuid);
+        if (write == nullptr)
+            return 0;
+        const bool committed = write->commit();
+        return write->finish (committed, true);
+    }
 
-        StateRestorer restorer (databaseState, databaseWriting);
+    /** The first step of `writeToDatabase`, under the tree's lock: the row the object will have
+        is made aside (the object keeps its identity until `finish`) and the object is written to
+        a temporary file beside its stored file. Null when there is no database or the file
+        cannot be written. */
+    std::unique_ptr<StoredObjectWrite> beginWriteToDatabase (std::int64_t rowId, const Uuid* newUuid) override
+    {
         auto* library = SoundLibrary::getInstance();
         auto* database = library->getDatabase();
         if (database == nullptr)
-            return 0;
+            return nullptr;
 
-        // The library's listeners change the record under its mutex, without the tree lock.
-        std::int64_t oldId = 0;
-        std::string oldUuidBytes;
+        auto write = std::make_unique<Write> (*this, *library);
+        auto& record = write->record;
         {
+            // The library's listeners change the record under its mutex, without the tree lock.
             std::lock_guard lock (databaseMutex);
-            oldId = databaseRecord.id();
-            oldUuidBytes = databaseRecord.info().uuid();
-        }
-        // A write that fails leaves the object with the identity it had.
-        const auto keepOldIdentity = [&] {
-            std::lock_guard lock (databaseMutex);
-            databaseRecord.set_id (oldId);
-            databaseRecord.mutable_info()->set_uuid (oldUuidBytes);
-        };
-        {
-            std::lock_guard lock (databaseMutex);
+            record = databaseRecord;
+            write->nameAtBegin = record.info().name();
             if (rowId == 0 && newUuid != nullptr)
                 rowId = findRowId (*newUuid, 0);
+            write->rowId = rowId;
 
             if (rowId == 0 && newUuid == nullptr)
             {
-                setOwnUuid (makeTimeBasedUuid());
-                databaseRecord.set_id (0);
+                setUuidOf (record, makeTimeBasedUuid());
+                record.set_id (0);
             }
             else
             {
-                databaseRecord.set_id (rowId);
+                record.set_id (rowId);
                 if (newUuid != nullptr && ! newUuid->isNull())
-                    setOwnUuid (*newUuid);
-                else if (newUuid != nullptr || getObjectUuid().isNull())
+                    setUuidOf (record, *newUuid);
+                else if (newUuid != nullptr || uuidOf (record).isNull())
                 {
                     auto chosen = rowId != 0 ? uuidOfRow (*database, rowId) : Uuid();
-                    setOwnUuid (chosen.isNull() ? makeTimeBasedUuid() : chosen);
+                    setUuidOf (record, chosen.isNull() ? makeTimeBasedUuid() : chosen);
                 }
                 // Written over another stored row, the object takes that row's identity: with its
                 // own, two rows would name one stored file, and deleting one would empty the other.
-                else if (const auto held = uuidOfRow (*database, rowId); ! held.isNull() && held != getObjectUuid())
+                else if (const auto held = uuidOfRow (*database, rowId); ! held.isNull() && held != uuidOf (record))
                 {
-                    setOwnUuid (held);
+                    setUuidOf (record, held);
                 }
             }
 
             const auto stamp = timeStamp();
-            auto& info = *databaseRecord.mutable_info();
+            auto& info = *record.mutable_info();
             // A new row is its saver's, whatever the row it was copied from may be.
             if (rowId == 0)
                 info.set_write_protected (false);
@@ -194,83 +201,18 @@ public:
             }
 
             const auto* types = this->getDatabaseDataTypes();
-            databaseRecord.set_data_type (static_cast<ZubiProtocolMessage::SoundDatabase::DataType> (types != nullptr ? types[0] : 0));
+            record.set_data_type (static_cast<ZubiProtocolMessage::SoundDatabase::DataType> (types != nullptr ? types[0] : 0));
             fillDatabaseInfo (info);
         }
-        this->notifyInfoChanged();
 
         // The file goes to a temporary beside its place first and takes that place once the row
         // is committed: a failed write or commit leaves no row and the old file, and a kill at
         // any moment leaves a committed row only with its whole file, which the start puts in place.
-        auto file = std::make_unique<ReplacingFile> (library->getFilePathForUuid (getObjectUuid()));
-        if (! file->isReady() || ! ObjectFile::writeToFile (*this, file->getTemporaryPath(), &databaseRecord.info(), FileSync::byCaller))
-        {
-            keepOldIdentity();
-            return 0;
-        }
-        StoredFileLedger::Batch staged;
-        library->stageStoredFile (std::move (file), staged);
-        auto* client = ClientSoundWrite::current();
-        const bool committed = library->writeWithStoredFiles (
-            [&] {
-                // Who holds the UUID is read again in the write's turn: another write may have
-                // taken it since the row was chosen, and two rows of one UUID would share a file.
-                if (const auto holder = findRowId (getObjectUuid(), 0); holder != 0 && holder != databaseRecord.id())
-                {
-                    if (databaseRecord.id() != 0)
-                        return false;
-                    databaseRecord.set_id (holder);
-                    rowId = holder;
-                }
-                const auto* types = this->getDatabaseDataTypes();
-                if (client != nullptr
-                    && ! library->mayClientWriteSound (types != nullptr ? types[0] : 0, databaseRecord.id(), getObjectUuid()))
-                {
-                    client->refuse();
-                    return false;
-                }
-                try
-                {
-                    database->writeRecord (databaseRecord);
-                }
-                catch (const Poco::Data::SQLite::ConstraintViolationException&)
-                {
-                    return false;
-                }
-                if (databaseRecord.id() == 0)
-                    databaseRecord.set_id (database->getLastInsertRowId());
-                return true;
-            },
-            staged);
-        // The object takes the row's identity and the library's listeners hear of the row only
-        // once the commit is on the disk: one whose sync failed was taken back in the wait.
-        if (! committed || ! SoundLibrary::waitForDurableCommits())
-        {
-            keepOldIdentity();
-            return 0;
-        }
-        const auto result = databaseRecord.id();
-
-        if (result != oldId)
-        {
-            if (! tracksDatabaseRow())
-            {
-                loadedRowId = result;
-                loadedUuid = getObjectUuid();
-                databaseRecord.set_id (0);
-                databaseRecord.mutable_info()->clear_uuid();
-            }
-            databaseIdChanged (oldId, result);
-            this->notifyDatabaseIdChanged();
-        }
-
-        if (rowId != 0)
-            library->notifySoundChanged (result);
-        else
-            library->notifySoundAdded (result);
-
-        startListening();
-        return result;
+        auto file = std::make_unique<ReplacingFile> (library->getFilePathForUuid (uuidOf (record)));
+        if (! file->isReady() || ! ObjectFile::writeToFile (*this, file->getTemporaryPath(), &record.info(), FileSync::byCaller))
+            return nullptr;
+        library->stageStoredFile (std::move (file), write->staged);
+        return write;
     }
 
     /** Copies a row into the object: a user's copy (`applyDirectly` false) through the undo
@@ -383,6 +325,9 @@ public:
 
     /** Hook after a write changed the row id; nothing by default. */
     virtual void databaseIdChanged (std::int64_t oldId, std::int64_t newId) { (void) oldId; (void) newId; }
+
+    /** Hook at the end of a write whose commit is on the disk, under the tree's lock; nothing by default. */
+    virtual void writtenToDatabase() {}
 
     /** The undoable copy of a row into this object. */
     virtual std::unique_ptr<UndoableAction> createCopyFromDatabaseAction (std::int64_t rowId)
@@ -511,6 +456,148 @@ private:
     std::atomic<DatabaseState> databaseState { databaseIdle };
     std::mutex databaseMutex;
 
+    /** A write begun by `beginWriteToDatabase`: the row as it will be, and its staged file. */
+    class Write : public StoredObjectWrite
+    {
+    public:
+        Write (DatabaseObject& writtenObject, SoundLibrary& writtenLibrary)
+            : owner (writtenObject), library (writtenLibrary), entryState (writtenObject.databaseState.exchange (databaseWriting))
+        {
+        }
+
+        bool commit() override
+        {
+            auto* database = library.getDatabase();
+            if (database == nullptr)
+                return false;
+            try
+            {
+                auto* client = ClientSoundWrite::current();
+                const bool committed = library.writeWithStoredFiles (
+                    [&] {
+                        // Who holds the UUID is read again in the write's turn: another write may have
+                        // taken it since the row was chosen, and two rows of one UUID would share a file.
+                        if (const auto holder = findRowId (uuidOf (record), 0); holder != 0 && holder != record.id())
+                        {
+                            if (record.id() != 0)
+                                return false;
+                            record.set_id (holder);
+                            rowId = holder;
+                        }
+                        const auto* types = owner.getDatabaseDataTypes();
+                        if (client != nullptr && ! library.mayClientWriteSound (types != nullptr ? types[0] : 0, record.id(), uuidOf (record)))
+                        {
+                            client->refuse();
+                            return false;
+                        }
+                        try
+                        {
+                            database->writeRecord (record);
+                        }
+                        catch (const Poco::Data::SQLite::ConstraintViolationException&)
+                        {
+                            return false;
+                        }
+                        if (record.id() == 0)
+                            record.set_id (database->getLastInsertRowId());
+                        return true;
+                    },
+                    staged);
+                // A commit whose sync failed was taken back in the wait.
+                return SoundLibrary::waitForDurableCommits() && committed;
+            }
+            catch (const std::exception& error)
+            {
+                std::cerr << "Sound library: an object is not written: " << error.what() << "\n";
+                SoundLibrary::waitForDurableCommits();
+                return false;
+            }
+        }
+
+        std::int64_t finish (bool committed, bool objectAlive) override
+        {
+            const auto result = committed ? record.id() : 0;
+            if (objectAlive && committed)
+                owner.takeWrittenRecord (record, nameAtBegin);
+            // The library's listeners hear of the row only once its commit is on the disk.
+            if (committed)
+            {
+                if (rowId != 0)
+                    library.notifySoundChanged (result);
+                else
+                    library.notifySoundAdded (result);
+            }
+            if (objectAlive)
+            {
+                if (committed)
+                    owner.startListening();
+                owner.databaseState = entryState;
+                if (committed)
+                    owner.writtenToDatabase();
+            }
+            return result;
+        }
+
+        ServerObject& getObject() const override { return owner; }
+
+        std::int64_t getObjectId() const override { return owner.Object::getId(); }
+
+        /** The row to write, with the identity the object takes once it is on the disk. */
+        Record record;
+        /** The row asked for (or the one holding the UUID asked for); 0 for a new row. */
+        std::int64_t rowId = 0;
+        /** The cached name when the write began. */
+        std::string nameAtBegin;
+        /** The stored file, beside its place. */
+        StoredFileLedger::Batch staged;
+
+    private:
+        DatabaseObject& owner;
+        SoundLibrary& library;
+        const DatabaseState entryState;
+    };
+
+    /** Takes the identity and information of a row whose commit is on the disk. */
+    void takeWrittenRecord (const Record& written, const std::string& nameAtBegin)
+    {
+        std::int64_t oldId = 0;
+        {
+            std::lock_guard lock (databaseMutex);
+            oldId = databaseRecord.id();
+            // A name given while the write waited stays in the information; the row keeps the one written.
+            auto name = databaseRecord.info().name();
+            databaseRecord = written;
+            if (name != nameAtBegin)
+                databaseRecord.mutable_info()->set_name (std::move (name));
+        }
+        this->notifyInfoChanged();
+
+        const auto result = written.id();
+        if (result == oldId)
+            return;
+        if (! tracksDatabaseRow())
+        {
+            loadedRowId = result;
+            loadedUuid = getObjectUuid();
+            std::lock_guard lock (databaseMutex);
+            databaseRecord.set_id (0);
+            databaseRecord.mutable_info()->clear_uuid();
+        }
+        databaseIdChanged (oldId, result);
+        this->notifyDatabaseIdChanged();
+    }
+
+    static Uuid uuidOf (const Record& record)
+    {
+        const auto& bytes = record.info().uuid();
+        return Uuid::fromBytes (bytes.data(), bytes.size());
+    }
+
+    static void setUuidOf (Record& record, const Uuid& uuid)
+    {
+        record.mutable_info()->set_uuid (std::string (reinterpret_cast<const char*> (uuid.getBytes().data()), Uuid::size));
+    }
+
     struct StateRestorer
     {
         StateRestorer (std::atomic<DatabaseState>& s, DatabaseState during) : state (s), entry (s.load()) { state = during; }
@@ -534,11 +621,6 @@ private:
             return;
         isListening = true;
         SoundLibrary::getInstance()->addListener (this);
-    }
-
-    void setOwnUuid (const Uuid& uuid)
-    {
-        databaseRecord.mutable_info()->set_uuid (std::string (reinterpret_cast<const char*> (uuid.getBytes().data()), Uuid::size));
     }
 
     /** The seconds since 1970 when the product stamps writes from this object's tree, else 0. */

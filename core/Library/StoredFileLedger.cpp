@@ -371,6 +371,39 @@ void StoredFileLedger::record (Batch& batch)
     }
 }
 
+bool StoredFileLedger::syncPlaced()
+{
+    std::vector<std::string> folders;
+    std::vector<std::pair<std::int64_t, std::int64_t>> batches;
+    {
+        const std::lock_guard lock (mutex);
+        for (const auto& placed : placedBatches)
+        {
+            folders.insert (folders.end(), placed.folders.begin(), placed.folders.end());
+            batches.push_back (placed.records);
+        }
+    }
+    std::sort (folders.begin(), folders.end());
+    folders.erase (std::unique (folders.begin(), folders.end()), folders.end());
+    // Side by side: one journal commit serves them all.
+    std::vector<std::shared_ptr<FileSyncQueue::Ticket>> syncs;
+    syncs.reserve (folders.size());
+    for (const auto& changed : folders)
+        syncs.push_back (syncQueue.sync (changed));
+    bool synced = true;
+    for (auto& sync : syncs)
+        synced = sync->wait() && synced;
+    if (! synced)
+        return false;
+
+    // Batches placed meanwhile keep their folders: their renames may have come after the syncs.
+    const std::lock_guard lock (mutex);
+    for (auto& placed : placedBatches)
+        if (std::find (batches.begin(), batches.end(), placed.records) != batches.end())
+            placed.folders.clear();
+    return true;
+}
+
 void StoredFileLedger::addUndoStep (const Batch& batch)
 {
     // What the commit's undo takes back beside its rows: the records, then the files put in place

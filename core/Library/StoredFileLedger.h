@@ -142,6 +142,12 @@ public:
         files alone waits for no sync here, and its writer's own wait takes it back). */
     bool place (Batch& batch);
 
+    /** Syncs the folders of the batches placed so far, so that the next `record` owes no sync for
+        them (it still forgets their records in its transaction). A start calls it before it
+        serves: its own writes are on the disk then, and the first request pays only for its
+        own. False when a sync failed; `record` tries those again. */
+    bool syncPlaced();
+
     /** The table's name. */
     static constexpr const char* tableName = "PendingStoredFiles";
 

@@ -1,4 +1,5 @@
 #include "Object/ServerObject.h"
+#include "Object/StoredObjectWrite.h"
 
 #include "Object/EngineBase.h"
 #include "Object/FrameworkProduct.h"
@@ -88,6 +89,7 @@ const std::int32_t* ServerObject::getDatabaseDataTypes() const { return nullptr;
 Uuid ServerObject::getObjectUuid() const { return Uuid::null(); }
 std::int64_t ServerObject::getDatabaseId() const { return 0; }
 std::int64_t ServerObject::writeToDatabase (std::int64_t, const Uuid*) { return 0; }
+std::unique_ptr<StoredObjectWrite> ServerObject::beginWriteToDatabase (std::int64_t, const Uuid*) { return nullptr; }
 bool ServerObject::copyFromDatabase (std::int64_t, bool) { return false; }
 bool ServerObject::hasDynamicChildren() const { return false; }
 const char* ServerObject::getChildTypeName() const { return ""; }

@@ -22,6 +22,7 @@ class ProgramPatchBase;
 class ReadFromBufferAction;
 class RecallDefaultSettingsAction;
 class SoundingVoiceVector;
+class StoredObjectWrite;
 class ValueChangeAction;
 struct AutomationValueEntry;
 struct NotificationContext;
@@ -67,6 +68,10 @@ public:
     std::int64_t getDatabaseId() const override;
     /** 0: plain server objects cannot be saved as records. */
     std::int64_t writeToDatabase (std::int64_t rowId, const Uuid* newUuid) override;
+    /** Under the tree's lock: the first step of `writeToDatabase` for a writer that waits for
+        the commit holding no lock (see `StoredObjectWrite`); null when the object cannot be
+        written or its file could not be. None for plain server objects. */
+    virtual std::unique_ptr<StoredObjectWrite> beginWriteToDatabase (std::int64_t rowId, const Uuid* newUuid);
     /** False. */
     bool copyFromDatabase (std::int64_t rowId, bool applyDirectly) override;
     /** The number of children. */

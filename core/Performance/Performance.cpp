@@ -221,16 +221,14 @@ const std::int32_t* Performance::getDatabaseDataTypes() const
     return types;
 }
 
-std::int64_t Performance::writeToDatabase (std::int64_t rowId, const Uuid* newUuid)
+void Performance::writtenToDatabase()
 {
-    const auto written = StorableServerObject::writeToDatabase (rowId, newUuid);
     auto* panel = panelOf (product);
     if (panel != nullptr && ProductBase::getInstance() != nullptr)
     {
         panelStateData = panel->getCurrentState();
         panelStateChanged.store (false);
     }
-    return written;
 }
 
 void Performance::fillDatabaseInfo (ZubiProtocolMessage::ObjectInfo& info)

@@ -104,9 +104,9 @@ public:
 
     /** Performances, ended by 0. */
     const std::int32_t* getDatabaseDataTypes() const override;
-    /** Writes the row and the stored file, then takes the panel's current state as the state
-        last stored and clears the panel's changed flag. */
-    std::int64_t writeToDatabase (std::int64_t rowId, const Uuid* newUuid) override;
+    /** Once a write is on the disk: takes the panel's current state as the state last stored and
+        clears the panel's changed flag. */
+    void writtenToDatabase() override;
     /** True: the performance is its row. */
     bool tracksDatabaseRow() const override { return true; }
     /** Stamps the information with the product's name code. */

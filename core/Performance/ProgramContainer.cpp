@@ -43,6 +43,10 @@ std::int64_t ProgramContainer::getDatabaseId() const { return program->getDataba
 Uuid ProgramContainer::getLoadedUuid() const { return program->getLoadedUuid(); }
 std::int64_t ProgramContainer::getLoadedRowId() const { return program->getLoadedRowId(); }
 std::int64_t ProgramContainer::writeToDatabase (std::int64_t rowId, const Uuid* newUuid) { return program->writeToDatabase (rowId, newUuid); }
+std::unique_ptr<StoredObjectWrite> ProgramContainer::beginWriteToDatabase (std::int64_t rowId, const Uuid* newUuid)
+{
+    return program->beginWriteToDatabase (rowId, newUuid);
+}
 
 bool ProgramContainer::copyFromDatabase (std::int64_t rowId, bool applyDirectly)
 {

@@ -58,6 +58,8 @@ public:
     std::int64_t getLoadedRowId() const override;
     /** The program's. */
     std::int64_t writeToDatabase (std::int64_t rowId, const Uuid* newUuid) override;
+    /** The program's. */
+    std::unique_ptr<StoredObjectWrite> beginWriteToDatabase (std::int64_t rowId, const Uuid* newUuid) override;
     /** Not applied directly: an undoable step through the undo manager (false without one) whose
         recall is the applied form; applied: a program change of the track from that row, true
         before the program has changed. */

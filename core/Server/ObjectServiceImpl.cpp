@@ -13,6 +13,7 @@
 #include "Object/ObjectPathResolver.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Object/ServerObject.h"
+#include "Object/StoredObjectWrite.h"
 #include "Object/SynchronousCallQueue.h"
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPoolBase.h"
@@ -623,34 +624,61 @@ void ObjectServiceImpl::ReadFromBuffer (const ReadFromBufferRequest& request, rp
 void ObjectServiceImpl::WriteToDatabase (const WriteToDatabaseRequest& request, rpcz::reply<WriteToDatabaseResponse> reply)
 {
     WriteToDatabaseResponse response;
-    serve ("WriteToDatabase", TreeHold::exclusiveBeforeLibraryWrite, false, request.object_path(), response, [&] (Object& object)
+    // The object goes to its file under the tree; the commit waits for its syncs holding nothing
+    // that a knob move, a note or a digest needs, and the object takes the row's identity under
+    // the tree again once the outcome is known (a failed commit leaves the one it had).
+    std::unique_ptr<StoredObjectWrite> write;
+    std::int64_t writtenId = 0;
+    serve ("WriteToDatabase", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
     {
         const auto* types = object.getDatabaseDataTypes();
-        if (types == nullptr || types[0] == 0)
+        auto* serverObject = dynamic_cast<ServerObject*> (&object);
+        if (types == nullptr || types[0] == 0 || serverObject == nullptr)
         {
             response.set_result (RESULT_NO_OBJECT);
             return;
         }
         const auto uuid = uuidFromBinaryString (request.new_uuid());
-        std::int64_t rowId = 0;
         bool refused = false;
         server.getContext().getSynchronousCallQueue().callDirectly ([&] {
             auto* library = SoundLibrary::getInstanceIfCreated();
             refused = library != nullptr && ! library->mayClientWriteSound (types[0], request.database_row_id(), uuid);
-            if (refused)
-                return;
-            // The check holds only once it is made again in the write's turn.
-            ClientSoundWrite asClient;
-            rowId = object.writeToDatabase (request.database_row_id(), uuid.isNull() ? nullptr : &uuid);
-            refused = asClient.wasRefused();
+            if (! refused)
+                write = serverObject->beginWriteToDatabase (request.database_row_id(), uuid.isNull() ? nullptr : &uuid);
         });
-        if (refused || rowId == 0)
-        {
+        if (write == nullptr)
             response.set_result (refused ? RESULT_WRONG_PARAMETER : RESULT_FILE_IO_ERROR);
-            return;
-        }
-        response.set_database_row_id (rowId);
+        else
+            writtenId = write->getObjectId();
     });
+    if (write != nullptr)
+    {
+        bool committed = false;
+        {
+            // The row and UUID are checked again in the write's turn: the check made above holds
+            // only until another client's write.
+            ClientSoundWrite asClient;
+            committed = write->commit();
+            refused = asClient.wasRefused();
+        }
+        guardServiceMethod (serviceName, "WriteToDatabase", response, [&]
+        {
+            const RecursiveSharedMutex::ScopedWriteLock treeLock (server.getObjectTreeLock());
+            // Ids are never given again: the object of this id is the one written, or it went.
+            bool alive = false;
+            if (auto* map = CurrentObjectMap::getInstance())
+            {
+                const CurrentObjectMap::ScopedLock mapLock (*map);
+                alive = map->find (writtenId) == &write->getObject();
+            }
+            std::int64_t rowId = 0;
+            server.getContext().getSynchronousCallQueue().callDirectly ([&] { rowId = write->finish (committed, alive); });
+            if (rowId == 0)
+                response.set_result (refused ? RESULT_WRONG_PARAMETER : RESULT_FILE_IO_ERROR);
+            else
+                response.set_database_row_id (rowId);
+        });
+    }
     reply.send (response);
 }
 

@@ -146,7 +146,11 @@ bool Server::start (std::int32_t newPort, const std::string& serverName, bool sh
 
     const auto notificationPort = std::to_string (newPort + 1);
     {
-        auto socket = std::make_unique<zmq::socket_t> (API::ZmqContext::get(), zmq::socket_type::pub);
+        // It hands up each subscription as it arrives (every one, also a second of the same
+        // topic), so that a ping tells the new subscriber at once that its subscription carries:
+        // a client waits for that before it asks for a checkpoint.
+        auto socket = std::make_unique<zmq::socket_t> (API::ZmqContext::get(), zmq::socket_type::xpub);
+        socket->set (zmq::sockopt::xpub_verbose, 1);
         socket->set (zmq::sockopt::linger, 0);
         socket->set (zmq::sockopt::sndhwm, maxQueuedNoticesPerClient);
         socket->set (zmq::sockopt::ipv6, 1);
@@ -334,22 +338,26 @@ void Server::publish (const ZubiProtocolMessage::ServerPublishMessage& message)
 
 void Server::run()
 {
+    while (! threadShouldExit())
+    {
+        publishPing();
+        servePublishSocketUntil (getMillisecondCounter() + ZubiProtocolMessage::SERVER_HEARTBEAT_INTERVAL_MS);
+    }
+}
+
+void Server::publishPing()
+{
     auto ping = serverNotice();
     ping.mutable_server_ping();
 
-    while (! threadShouldExit())
+    try
     {
-        try
-        {
-            publish (ping);
-        }
-        catch (const std::exception& error)
-        {
-            // Clients drop a server whose pings stop: keep beating.
-            std::fprintf (stderr, "Server ping failed: %s\n", error.what());
-        }
-
-        servePublishSocketUntil (getMillisecondCounter() + ZubiProtocolMessage::SERVER_HEARTBEAT_INTERVAL_MS);
+        publish (ping);
+    }
+    catch (const std::exception& error)
+    {
+        // Clients drop a server whose pings stop: keep beating.
+        std::fprintf (stderr, "Server ping failed: %s\n", error.what());
     }
 }
 
@@ -381,12 +389,19 @@ void Server::servePublishSocketUntil (std::int64_t deadlineMs)
         if (numSignals > 1 && signals[1].revents != 0)
         {
             std::string failure;
+            bool subscribed = false;
             {
                 const std::lock_guard lock (publishMutex);
                 try
                 {
-                    if (publishSocket != nullptr)
-                        static_cast<void> (publishSocket->get (zmq::sockopt::events));
+                    // Subscriptions (first byte 1) and their ends (0) wait to be read.
+                    while (publishSocket != nullptr && (publishSocket->get (zmq::sockopt::events) & ZMQ_POLLIN) != 0)
+                    {
+                        zmq::message_t subscription;
+                        if (! publishSocket->recv (subscription, zmq::recv_flags::dontwait))
+                            break;
+                        subscribed = subscribed || (subscription.size() > 0 && *static_cast<const std::uint8_t*> (subscription.data()) == 1);
+                    }
                 }
                 catch (const zmq::error_t& error)
                 {
@@ -396,6 +411,8 @@ void Server::servePublishSocketUntil (std::int64_t deadlineMs)
             // Written without the publish lock, which calls need.
             if (! failure.empty())
                 std::fprintf (stderr, "Server publish socket: %s\n", failure.c_str());
+            if (subscribed)
+                publishPing();
         }
     }
 }

@@ -278,6 +278,8 @@ private:
     void wakeHeartbeat() noexcept;
     void drainWake() noexcept;
     void servePublishSocketUntil (std::int64_t deadlineMs);
+    /** Publishes a ping: the heartbeat, and the first notice a new subscriber receives. */
+    void publishPing();
     template <typename Notify>
     void notifyListeners (Notify&& notify);
 

@@ -121,9 +121,11 @@ private:
 
 void applyDiskSyncHooks()
 {
+    // Both may be set: every sync is delayed, then fails while the flag file is there.
+    std::chrono::microseconds pause { 0 };
     if (const char* delay = std::getenv (syncDelayVariable); delay != nullptr && std::atoi (delay) > 0)
     {
-        const auto pause = std::chrono::microseconds (std::atoi (delay));
+        pause = std::chrono::microseconds (std::atoi (delay));
         const auto slow = [pause] (const std::string&) { std::this_thread::sleep_for (pause); return true; };
         FileSyncQueue::setSyncObserver (slow);
         JournalSyncer::setSyncObserver (slow);
@@ -133,8 +135,9 @@ void applyDiskSyncHooks()
     if (const char* flag = std::getenv (failingSyncsVariable); flag != nullptr && *flag != 0)
     {
         // Read at every sync: a test switches the failures on, off and over while the program runs.
-        const auto failing = [path = std::string (flag)] (bool ofLog)
+        const auto failing = [path = std::string (flag), pause] (bool ofLog)
         {
+            std::this_thread::sleep_for (pause);
             std::ifstream file (path);
             std::string text;
             if (! file)

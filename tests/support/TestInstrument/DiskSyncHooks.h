@@ -13,7 +13,7 @@ constexpr const char* fileSyncsSkippedVariable = "ZUBI_TEST_INSTRUMENT_SKIP_FILE
     (of a stored file, a folder, the file system or the database's log), as on a disk whose
     flushes fail; while the file holds `logSyncsFailOnly`, only the syncs of the database's log
     fail, and while it holds `fileSyncsFailOnly`, only those of files, folders and the file
-    system. */
+    system. With the delay set too, each sync takes its time first and then fails. */
 constexpr const char* failingSyncsVariable = "ZUBI_TEST_INSTRUMENT_SYNCS_FAIL_WHILE";
 /** Set in the test instrument's environment to the image file that a loop device without a
     cache of its own makes the block device of its data folder, together with

@@ -1,0 +1,288 @@
+// The test instrument on a disk whose every sync takes 200 ms (an SD card's or a USB stick's),
+// over 127.0.0.1: a save waits for its syncs holding nothing that a knob move, a note or a digest
+// needs, so those are answered in a few milliseconds beside back-to-back saves; the first save
+// after a start syncs only what it wrote; a stop ends within 2 s; and a save whose syncs fail
+// answers an error while the object keeps its row and UUID, which digests show meanwhile too.
+
+#include "FreePort.h"
+#include "InstrumentConnection.h"
+#include "InstrumentProcess.h"
+#include "TemporaryFolder.h"
+#include "TestInstrument/DiskSyncHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace CorvaneServerTest
+{
+namespace
+{
+namespace fs = std::filesystem;
+using namespace ZubiProtocolMessage;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int syncDelayMs = 200;
+const std::string performance = "|Current Performance|Object";
+const std::string knob = "|Current Performance|Object|Audio Outputs|Main|Volume";
+
+double millisecondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+}
+
+/** The value at this share (0 to 1) of the sorted times. */
+double share (std::vector<double> times, double fraction)
+{
+    if (times.empty())
+        return 0;
+    std::sort (times.begin(), times.end());
+    return times[std::min (times.size() - 1, static_cast<std::size_t> (fraction * static_cast<double> (times.size())))];
+}
+
+/** The rows and UUIDs that a digest names: its own and the one it was copied from. */
+struct Identity
+{
+    std::int64_t ownRow = 0;
+    std::string ownUuid;
+    std::int64_t copiedFromRow = 0;
+    std::string copiedFromUuid;
+
+    bool operator== (const Identity&) const = default;
+};
+
+Identity identityOf (const GetDigestResponse& digest)
+{
+    return { digest.database_row_id(), digest.object_info().uuid(), digest.copied_from_database_row_id(), digest.copied_from_database_uuid() };
+}
+
+void PrintTo (const Identity& identity, std::ostream* out)
+{
+    *out << "row " << identity.ownRow << " (" << identity.ownUuid.size() << " UUID bytes), copied from " << identity.copiedFromRow << " ("
+         << identity.copiedFromUuid.size() << ")";
+}
+
+class InstrumentSlowSyncs : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_FALSE (CorvaneTest::InstrumentProcess::testInstrumentPath().empty()); }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove (flag(), ignored);
+        clients.clear();
+        if (instrument != nullptr)
+        {
+            instrument->signal (SIGKILL);
+            instrument->waitForExit (10s);
+        }
+    }
+
+    /** Starts the test instrument on the data folder with every sync 200 ms slower, and every
+        sync failing while the flag file exists. */
+    void start (bool factoryContent = false)
+    {
+        const std::vector<std::string> environment {
+            std::string (Corvane::TestInstrument::syncDelayVariable) + "=" + std::to_string (syncDelayMs * 1000),
+            std::string (Corvane::TestInstrument::failingSyncsVariable) + "=" + flag().string()
+        };
+        for (int attempt = 0; attempt < 8 && instrument == nullptr; ++attempt)
+        {
+            port = CorvaneTest::freeLoopbackPortPair();
+            std::vector<std::string> arguments { "--port", std::to_string (port), "--data-dir", dataFolder().string(), "--legacy-port", "0" };
+            if (! factoryContent)
+                arguments.push_back (CorvaneTest::InstrumentProcess::noFactoryContent);
+            auto started = std::make_unique<CorvaneTest::InstrumentProcess> (CorvaneTest::InstrumentProcess::testInstrumentPath(), arguments,
+                                                                             environment);
+            if (started->waitForText ("zubi-test-instrument ready", 120s))
+                instrument = std::move (started);
+        }
+        ASSERT_NE (instrument, nullptr) << "the test instrument did not start";
+        ASSERT_NE (instrument->getOutput().find (Corvane::TestInstrument::syncDelayNotice), std::string::npos) << instrument->getOutput();
+    }
+
+    /** Stops the program and answers how long it took to end, in milliseconds. */
+    double stop()
+    {
+        clients.clear();
+        const auto start = Clock::now();
+        instrument->signal (SIGTERM);
+        EXPECT_EQ (instrument->waitForExit (60s), 0) << instrument->getOutput();
+        instrument.reset();
+        return millisecondsSince (start);
+    }
+
+    /** A new registered client whose calls wait up to 20 s. */
+    InstrumentConnection& connect (const std::string& name)
+    {
+        clients.push_back (std::make_unique<InstrumentConnection> (application, port, name, 20000));
+        EXPECT_TRUE (clients.back()->isRegistered()) << name;
+        return *clients.back();
+    }
+
+    fs::path dataFolder() const { return folder.path() / "Instrument"; }
+    fs::path flag() const { return folder.path() / "syncs-fail"; }
+
+    /** The time a call took in milliseconds; a call that threw counts as one minute. */
+    static double timed (const std::function<void()>& call)
+    {
+        const auto start = Clock::now();
+        try
+        {
+            call();
+        }
+        catch (const std::exception&)
+        {
+            return 60000;
+        }
+        return millisecondsSince (start);
+    }
+
+    /** Saves the current performance to `row` (0: a new one) again and again on a thread of its own until
+        `running` goes false, noting each save's time; true for each save answered OK. */
+    std::jthread saveBackToBack (InstrumentConnection& saver, std::int64_t row, std::atomic<bool>& running, std::vector<double>& saves,
+                                 std::atomic<int>& failed)
+    {
+        return std::jthread ([&, row] {
+            while (running)
+            {
+                WriteToDatabaseResponse response;
+                saves.push_back (timed ([&] { response = saver.writeToDatabase (performance, row); }));
+                if (response.result() != RESULT_OK && failed++ == 0)
+                    std::cout << "save failed: " << response.DebugString() << "\n";
+            }
+        });
+    }
+
+    CorvaneTest::TemporaryFolder folder;
+    int port = 0;
+    std::unique_ptr<CorvaneTest::InstrumentProcess> instrument;
+    rpcz::application application;
+    std::vector<std::unique_ptr<InstrumentConnection>> clients;
+};
+
+TEST_F (InstrumentSlowSyncs, KnobMovesNotesAndDigestsBesideBackToBackSavesDoNotWaitForTheSyncs)
+{
+    // The first start makes the library's folders and imports the factory content; the second
+    // is an ordinary start.
+    auto began = Clock::now();
+    ASSERT_NO_FATAL_FAILURE (start (true));
+    std::cout << "first start " << millisecondsSince (began) << " ms\n";
+    {
+        WriteToDatabaseResponse saved;
+        auto& first = connect ("First");
+        const auto took = timed ([&] { saved = first.writeToDatabase (performance); });
+        EXPECT_EQ (saved.result(), RESULT_OK);
+        std::cout << "first save after the first start " << took << " ms\n";
+    }
+    std::cout << "first stop " << stop() << " ms\n";
+    began = Clock::now();
+    ASSERT_NO_FATAL_FAILURE (start (true));
+    std::cout << "second start " << millisecondsSince (began) << " ms\n";
+
+    auto& editor = connect ("Knobs");
+    auto& saver = connect ("Saves");
+    WriteToDatabaseResponse first;
+    const auto firstSave = timed ([&] { first = saver.writeToDatabase (performance); });
+    ASSERT_EQ (first.result(), RESULT_OK);
+    // Its file and folder, the log, and the folder of the file placed after the commit: a few
+    // syncs, not the folders that the start made.
+    std::cout << "first save after a start: " << firstSave << " ms\n";
+    EXPECT_LT (firstSave, 6 * syncDelayMs * CorvaneTest::InstrumentProcess::sanitizerSlowdown()) << "the first save after a start";
+
+    const auto knobValue = editor.digest (knob).value();
+    ASSERT_TRUE (knobValue.has_int_value()) << knobValue.DebugString();
+
+    std::atomic<bool> running { true };
+    std::atomic<int> failedSaves { 0 };
+    std::vector<double> saves, moves, notes, digests;
+    {
+        auto saving = saveBackToBack (saver, 0, running, saves, failedSaves);
+        std::this_thread::sleep_for (50ms);
+        const auto end = Clock::now() + 3s;
+        for (int i = 0; Clock::now() < end; ++i)
+        {
+            Value value;
+            value.set_int_value (knobValue.int_value() + (i % 10));
+            QueryResult result = RESULT_OK;
+            moves.push_back (timed ([&] { result = editor.setValue (knob, value); }));
+            EXPECT_EQ (result, RESULT_OK);
+            notes.push_back (timed ([&] { editor.note (0, 60, 100); editor.note (0, 60, 0); }));
+            digests.push_back (timed ([&] { editor.digest (performance); }));
+            std::this_thread::sleep_for (5ms);
+        }
+        running = false;
+    }
+
+    // The saves ran, each one waiting for slow syncs.
+    ASSERT_GE (saves.size(), 3u);
+    EXPECT_EQ (failedSaves.load(), 0);
+    EXPECT_GE (share (saves, 0), 2 * syncDelayMs) << "a save waits for its file's sync and then its log's";
+
+    const double bound = 50.0 * CorvaneTest::InstrumentProcess::sanitizerSlowdown();
+    EXPECT_LT (share (moves, 0.99), bound) << "knob moves: median " << share (moves, 0.5) << " ms, longest " << share (moves, 1);
+    EXPECT_LT (share (notes, 0.99), bound) << "note pairs: median " << share (notes, 0.5) << " ms, longest " << share (notes, 1);
+    EXPECT_LT (share (digests, 0.99), bound) << "digests: median " << share (digests, 0.5) << " ms, longest " << share (digests, 1);
+    // Well below one sync, whatever the load of the machine.
+    EXPECT_LT (share (moves, 1), syncDelayMs * CorvaneTest::InstrumentProcess::sanitizerSlowdown());
+    std::cout << "saves " << saves.size() << " (median " << share (saves, 0.5) << " ms); knob moves " << moves.size() << ": median "
+              << share (moves, 0.5) << " ms, p99 " << share (moves, 0.99) << " ms, longest " << share (moves, 1) << " ms; first save "
+              << firstSave << " ms\n";
+
+    const auto stopped = stop();
+    EXPECT_LT (stopped, 2000.0 * CorvaneTest::InstrumentProcess::sanitizerSlowdown()) << "the stop after the saves";
+    std::cout << "stop " << stopped << " ms\n";
+}
+
+TEST_F (InstrumentSlowSyncs, ASaveWhoseSyncsFailKeepsItsRowAndUuidWhileDigestsAreAnswered)
+{
+    ASSERT_NO_FATAL_FAILURE (start());
+    auto& editor = connect ("Digests");
+    auto& saver = connect ("Saves");
+    const auto stored = saver.writeToDatabase (performance);
+    ASSERT_EQ (stored.result(), RESULT_OK);
+    const auto identity = identityOf (editor.digest (performance));
+    ASSERT_TRUE (identity.ownRow == stored.database_row_id() || identity.copiedFromRow == stored.database_row_id())
+        << identity.ownRow << " " << identity.copiedFromRow;
+
+    // A save to a new row, whose syncs fail: the object would take the new row's identity.
+    std::ofstream (flag()) << "on";
+    std::atomic<bool> answered { false };
+    WriteToDatabaseResponse failed;
+    std::vector<double> digests;
+    {
+        std::jthread saving ([&] {
+            failed = saver.writeToDatabase (performance);
+            answered = true;
+        });
+        while (! answered)
+        {
+            GetDigestResponse digest;
+            digests.push_back (timed ([&] { digest = editor.digest (performance); }));
+            EXPECT_EQ (identityOf (digest), identity) << "while the failing save waited";
+            std::this_thread::sleep_for (5ms);
+        }
+    }
+    fs::remove (flag());
+
+    EXPECT_NE (failed.result(), RESULT_OK);
+    EXPECT_EQ (identityOf (editor.digest (performance)), identity) << "after the failing save";
+    EXPECT_LT (share (digests, 1), syncDelayMs * CorvaneTest::InstrumentProcess::sanitizerSlowdown())
+        << digests.size() << " digests while the save waited";
+
+    // Its syncs work again: the next save is stored.
+    EXPECT_EQ (saver.writeToDatabase (performance, stored.database_row_id()).result(), RESULT_OK);
+}
+} // namespace
+} // namespace CorvaneServerTest
