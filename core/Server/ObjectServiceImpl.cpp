@@ -629,6 +629,7 @@ void ObjectServiceImpl::WriteToDatabase (const WriteToDatabaseRequest& request, 
     // the tree again once the outcome is known (a failed commit leaves the one it had).
     std::unique_ptr<StoredObjectWrite> write;
     std::int64_t writtenId = 0;
+    bool refused = false;
     serve ("WriteToDatabase", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
     {
         const auto* types = object.getDatabaseDataTypes();
@@ -639,7 +640,6 @@ void ObjectServiceImpl::WriteToDatabase (const WriteToDatabaseRequest& request, 
             return;
         }
         const auto uuid = uuidFromBinaryString (request.new_uuid());
-        bool refused = false;
         server.getContext().getSynchronousCallQueue().callDirectly ([&] {
             auto* library = SoundLibrary::getInstanceIfCreated();
             refused = library != nullptr && ! library->mayClientWriteSound (types[0], request.database_row_id(), uuid);

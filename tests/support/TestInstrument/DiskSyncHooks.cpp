@@ -135,9 +135,8 @@ void applyDiskSyncHooks()
     if (const char* flag = std::getenv (failingSyncsVariable); flag != nullptr && *flag != 0)
     {
         // Read at every sync: a test switches the failures on, off and over while the program runs.
-        const auto failing = [path = std::string (flag), pause] (bool ofLog)
+        const auto failing = [path = std::string (flag)] (bool ofLog)
         {
-            std::this_thread::sleep_for (pause);
             std::ifstream file (path);
             std::string text;
             if (! file)
@@ -147,8 +146,6 @@ void applyDiskSyncHooks()
         };
         // With a delay as well, each sync takes it before its outcome: a window in which the
         // commits it holds are made but their fate is not known.
-        const char* delay = std::getenv (syncDelayVariable);
-        const auto pause = std::chrono::microseconds (delay != nullptr ? std::atoi (delay) : 0);
         const auto fileSyncSucceeds = [failing, pause] (const std::string&) {
             std::this_thread::sleep_for (pause);
             return ! failing (false);
