@@ -10,6 +10,7 @@
 #include "FreePort.h"
 #include "InstrumentConnection.h"
 #include "InstrumentProcess.h"
+#include "Latencies.h"
 #include "TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -29,23 +30,12 @@ namespace
 {
 using namespace ZubiProtocolMessage;
 using Clock = std::chrono::steady_clock;
+using CorvaneTest::millisecondsSince;
+using CorvaneTest::percentileOf;
 
 constexpr int syncDelayMs = 200;
 const std::string performance = "|Current Performance|Object";
 const std::string knob = "|Current Performance|Object|Audio Outputs|Main|Volume";
-
-double millisecondsSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
-
-double percentile (std::vector<double> times, double fraction)
-{
-    if (times.empty())
-        return 0;
-    std::sort (times.begin(), times.end());
-    return times[std::min (times.size() - 1, static_cast<std::size_t> (fraction * static_cast<double> (times.size())))];
-}
 
 /** The test instrument with slow syncs, started once for all benchmarks, and its two clients. */
 struct SlowDiskInstrument
@@ -151,15 +141,15 @@ void measure (benchmark::State& state, const std::string& kind, const std::funct
 
     if (failed)
         return state.SkipWithError ("an edit was not answered OK");
-    const auto p99 = percentile (times, 0.99);
-    state.counters["p50_ms"] = percentile (times, 0.5);
+    const auto p99 = percentileOf (times, 0.99);
+    state.counters["p50_ms"] = percentileOf (times, 0.5);
     state.counters["p99_ms"] = p99;
     if (! withSaves)
     {
         p99Alone()[kind] = p99;
         return;
     }
-    const auto saveMedian = percentile (saves, 0.5);
+    const auto saveMedian = percentileOf (saves, 0.5);
     state.counters["saves"] = static_cast<double> (saves.size());
     state.counters["save_median_ms"] = saveMedian;
     if (p99Alone().count (kind) != 0 && p99Alone()[kind] > 0)

@@ -2,6 +2,7 @@
 
 #include "Storage/CodedStreamInput.h"
 #include "Storage/StorageFileHeader.h"
+#include "Utility/TextUtilities.h"
 
 #include "Bank/Arpeggiator.pb.h"
 #include "Bank/PCM/MultiSampleSet.pb.h"
@@ -107,24 +108,12 @@ public:
 private:
     bool start (std::uint8_t c) noexcept
     {
-        low = 0x80;
-        high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF)
-            needed = 1;
-        else if (c >= 0xE0 && c <= 0xEF)
-        {
-            needed = 2;
-            low = c == 0xE0 ? 0xA0 : 0x80;
-            high = c == 0xED ? 0x9F : 0xBF;
-        }
-        else if (c >= 0xF0 && c <= 0xF4)
-        {
-            needed = 3;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF;
-        }
-        else
+        const auto lead = utf8Lead (c);
+        if (lead.length < 2)
             return false;
+        needed = static_cast<int> (lead.length) - 1;
+        low = lead.low;
+        high = lead.high;
         return true;
     }
 

@@ -42,41 +42,34 @@ std::string trimWhiteSpace (const std::string& text)
     return text.substr (first, last - first + 1);
 }
 //==============================================================================
+Utf8Lead utf8Lead (unsigned char lead) noexcept
+{
+    if (lead < 0x80)
+        return { 1 };
+    if (lead >= 0xc2 && lead <= 0xdf)
+        return { 2 };
+    // No overlong forms, no surrogates.
+    if (lead >= 0xe0 && lead <= 0xef)
+        return { 3, static_cast<unsigned char> (lead == 0xe0 ? 0xa0 : 0x80), static_cast<unsigned char> (lead == 0xed ? 0x9f : 0xbf) };
+    if (lead >= 0xf0 && lead <= 0xf4)
+        return { 4, static_cast<unsigned char> (lead == 0xf0 ? 0x90 : 0x80), static_cast<unsigned char> (lead == 0xf4 ? 0x8f : 0xbf) };
+    return {};
+}
+
 std::size_t utf8SequenceLength (std::string_view text) noexcept
 {
     if (text.empty())
         return 0;
     const auto byte = [&text] (std::size_t i) { return static_cast<unsigned char> (text[i]); };
-    const auto lead = byte (0);
-    if (lead < 0x80)
-        return 1;
-
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xbf;
-    if (lead >= 0xc2 && lead <= 0xdf)
-        length = 2;
-    else if (lead >= 0xe0 && lead <= 0xef)
-    {
-        length = 3;
-        // No overlong forms, no surrogates.
-        low = lead == 0xe0 ? 0xa0 : 0x80;
-        high = lead == 0xed ? 0x9f : 0xbf;
-    }
-    else if (lead >= 0xf0 && lead <= 0xf4)
-    {
-        length = 4;
-        low = lead == 0xf0 ? 0x90 : 0x80;
-        high = lead == 0xf4 ? 0x8f : 0xbf;
-    }
-    else
+    const auto lead = utf8Lead (byte (0));
+    if (lead.length <= 1)
+        return lead.length;
+    if (text.size() < lead.length || byte (1) < lead.low || byte (1) > lead.high)
         return 0;
-
-    if (text.size() < length || byte (1) < low || byte (1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
+    for (std::size_t i = 2; i < lead.length; ++i)
         if ((byte (i) & 0xc0) != 0x80)
             return 0;
-    return length;
+    return lead.length;
 }
 
 bool isValidUtf8 (std::string_view text) noexcept

@@ -19,6 +19,18 @@ std::string fixedFieldText (const char* characters, std::size_t width);
     tab, form feed, carriage return). */
 std::string trimWhiteSpace (const std::string& text);
 
+/** What a UTF-8 lead byte asks of its sequence: its length in bytes (0 for a byte that starts no
+    sequence, 1 for ASCII) and the range the second byte must lie in (no overlong forms, no
+    surrogates, nothing above U+10FFFF); every later byte is a plain continuation byte. */
+struct Utf8Lead
+{
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;
+};
+
+/** The rule of a sequence starting with `lead`. */
+Utf8Lead utf8Lead (unsigned char lead) noexcept;
+
 /** The length in bytes of the well-formed UTF-8 sequence at the start of `text` (1 to 4), or 0
     when none starts there (a stray continuation byte, a cut or overlong sequence, a surrogate, a
     code point above U+10FFFF). */

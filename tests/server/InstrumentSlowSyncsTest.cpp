@@ -7,6 +7,7 @@
 #include "FreePort.h"
 #include "InstrumentConnection.h"
 #include "InstrumentProcess.h"
+#include "Latencies.h"
 #include "TemporaryFolder.h"
 #include "TestInstrument/DiskSyncHooks.h"
 
@@ -31,24 +32,12 @@ namespace fs = std::filesystem;
 using namespace ZubiProtocolMessage;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using CorvaneTest::millisecondsSince;
+using CorvaneTest::percentileOf;
 
 constexpr int syncDelayMs = 200;
 const std::string performance = "|Current Performance|Object";
 const std::string knob = "|Current Performance|Object|Audio Outputs|Main|Volume";
-
-double millisecondsSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
-
-/** The value at this share (0 to 1) of the sorted times. */
-double share (std::vector<double> times, double fraction)
-{
-    if (times.empty())
-        return 0;
-    std::sort (times.begin(), times.end());
-    return times[std::min (times.size() - 1, static_cast<std::size_t> (fraction * static_cast<double> (times.size())))];
-}
 
 /** The rows and UUIDs that a digest names: its own and the one it was copied from. */
 struct Identity
@@ -228,16 +217,16 @@ TEST_F (InstrumentSlowSyncs, KnobMovesNotesAndDigestsBesideBackToBackSavesDoNotW
     // The saves ran, each one waiting for slow syncs.
     ASSERT_GE (saves.size(), 3u);
     EXPECT_EQ (failedSaves.load(), 0);
-    EXPECT_GE (share (saves, 0), 2 * syncDelayMs) << "a save waits for its file's sync and then its log's";
+    EXPECT_GE (percentileOf (saves, 0), 2 * syncDelayMs) << "a save waits for its file's sync and then its log's";
 
     const double bound = 50.0 * CorvaneTest::InstrumentProcess::sanitizerSlowdown();
-    EXPECT_LT (share (moves, 0.99), bound) << "knob moves: median " << share (moves, 0.5) << " ms, longest " << share (moves, 1);
-    EXPECT_LT (share (notes, 0.99), bound) << "note pairs: median " << share (notes, 0.5) << " ms, longest " << share (notes, 1);
-    EXPECT_LT (share (digests, 0.99), bound) << "digests: median " << share (digests, 0.5) << " ms, longest " << share (digests, 1);
+    EXPECT_LT (percentileOf (moves, 0.99), bound) << "knob moves: median " << percentileOf (moves, 0.5) << " ms, longest " << percentileOf (moves, 1);
+    EXPECT_LT (percentileOf (notes, 0.99), bound) << "note pairs: median " << percentileOf (notes, 0.5) << " ms, longest " << percentileOf (notes, 1);
+    EXPECT_LT (percentileOf (digests, 0.99), bound) << "digests: median " << percentileOf (digests, 0.5) << " ms, longest " << percentileOf (digests, 1);
     // Well below one sync, whatever the load of the machine.
-    EXPECT_LT (share (moves, 1), syncDelayMs * CorvaneTest::InstrumentProcess::sanitizerSlowdown());
-    std::cout << "saves " << saves.size() << " (median " << share (saves, 0.5) << " ms); knob moves " << moves.size() << ": median "
-              << share (moves, 0.5) << " ms, p99 " << share (moves, 0.99) << " ms, longest " << share (moves, 1) << " ms; first save "
+    EXPECT_LT (percentileOf (moves, 1), syncDelayMs * CorvaneTest::InstrumentProcess::sanitizerSlowdown());
+    std::cout << "saves " << saves.size() << " (median " << percentileOf (saves, 0.5) << " ms); knob moves " << moves.size() << ": median "
+              << percentileOf (moves, 0.5) << " ms, p99 " << percentileOf (moves, 0.99) << " ms, longest " << percentileOf (moves, 1) << " ms; first save "
               << firstSave << " ms\n";
 
     const auto stopped = stop();
@@ -278,7 +267,7 @@ TEST_F (InstrumentSlowSyncs, ASaveWhoseSyncsFailKeepsItsRowAndUuidWhileDigestsAr
 
     EXPECT_NE (failed.result(), RESULT_OK);
     EXPECT_EQ (identityOf (editor.digest (performance)), identity) << "after the failing save";
-    EXPECT_LT (share (digests, 1), syncDelayMs * CorvaneTest::InstrumentProcess::sanitizerSlowdown())
+    EXPECT_LT (percentileOf (digests, 1), syncDelayMs * CorvaneTest::InstrumentProcess::sanitizerSlowdown())
         << digests.size() << " digests while the save waited";
 
     // Its syncs work again: the next save is stored.
