@@ -195,6 +195,10 @@ void DynamicObjectPoolBase::rekey (PoolObject* object, std::int64_t oldKey, std:
         std::lock_guard lock (mutex);
         if (auto it = objects.find (oldKey); it != objects.end() && it->second == object)
             objects.erase (it);
+        // A given-up object saved meanwhile (its save waits for the disk holding no lock) is on
+        // its way to destruction: under a key it would outlive itself there.
+        if (object->isRetired())
+            return;
         auto& entry = objects[newKey];
         if (entry != object)
             displaced = entry;

@@ -57,7 +57,8 @@ public:
     /** Whether the pool holds an object under key. */
     bool containsKey (std::int64_t key);
     /** Moves the object from oldKey to newKey. An object that newKey held leaves the pool: an
-        idle one is retired to the loader at once, one in use at its last release. */
+        idle one is retired to the loader at once, one in use at its last release. A retired
+        object takes no key. */
     void rekey (PoolObject* object, std::int64_t oldKey, std::int64_t newKey);
     /** Swaps a pinned object for another, moving the pool's use. */
     void replacePinned (PoolObject* oldObject, PoolObject* newObject);

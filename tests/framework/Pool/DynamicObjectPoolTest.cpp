@@ -403,6 +403,14 @@ TEST_F (DynamicObjectPoolTest, AnObjectGivenUpWhileTheLoaderHasItGoesOnlyAfterIt
               saved->releaseUse (false);
               onAnotherThread (object);
           } },
+        { "its last use released, then saved onto another key", true,
+          [&] (std::unique_ptr<Pool>& pool, PoolObject* object) {
+              pool->forget (object);
+              onAnotherThread (object);
+              // A save that waited for the disk gives it its row's key only now.
+              object->setPoolKey (3);
+              EXPECT_EQ (pool->find (3), nullptr) << "a retired object took a key";
+          } },
         { "its pool destroyed", true, [] (std::unique_ptr<Pool>& pool, PoolObject*) { pool.reset(); } },
         { "only queued, another object saved onto its key", false,
           [&] (std::unique_ptr<Pool>& pool, PoolObject* object) {
