@@ -83,6 +83,19 @@ int openFileForReadingIn (const FolderDescriptor& folder, const std::string& rel
     return keepRegularFile (folder.openBeneath (relativePath, O_RDONLY | O_NONBLOCK));
 }
 
+std::string pathThroughDescriptor (int descriptor)
+{
+    return descriptor < 0 ? std::string() : "/proc/self/fd/" + std::to_string (descriptor);
+}
+
+std::string currentPathOf (int descriptor)
+{
+    std::error_code error;
+    auto path = std::filesystem::read_symlink (pathThroughDescriptor (descriptor), error).string();
+    // A file with no name left is nowhere a check could place it.
+    return error || path.empty() || path.front() != '/' ? std::string() : path;
+}
+
 namespace
 {
 constexpr const char* temporaryMark = ".tmp-";

@@ -29,6 +29,13 @@ int openFileForReading (const std::string& path);
     a link. */
 int openFileForReadingIn (const FolderDescriptor& folder, const std::string& relativePath);
 
+/** A path that names the open file itself ("/proc/self/fd/N"), for readers that take paths: it
+    opens that very file again, whatever became of its names. Valid while the descriptor is open. */
+std::string pathThroughDescriptor (int descriptor);
+
+/** Where the open file lies now, as the system spells it; empty when that is unknown. */
+std::string currentPathOf (int descriptor);
+
 /** Keeps a descriptor opened non-blocking only when it stands for a regular file (made blocking
     again); closes anything else and answers -1 (errno EISDIR for a folder). -1 stays -1. */
 int keepRegularFile (int descriptor);

@@ -1,5 +1,9 @@
 #include "File/HeldFolders.h"
 
+#include "File/FileOpening.h"
+
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -93,6 +97,19 @@ bool HeldFolders::isPlainFile (const std::string& path) const
     struct stat status {};
     return holder != nullptr && ! name.empty() && ::fstatat (holder->folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISREG (status.st_mode);
+}
+
+int HeldFolders::openPlainFile (const std::string& path) const
+{
+    const std::lock_guard lock (mutex);
+    std::string name;
+    const auto* holder = findHolder (path, name);
+    if (holder == nullptr || name.empty())
+    {
+        errno = ENOENT;
+        return -1;
+    }
+    return keepRegularFile (holder->folder.openBeneath (name, O_RDONLY | O_NONBLOCK));
 }
 
 std::string HeldFolders::displayPath (const std::string& path) const

@@ -47,6 +47,11 @@ public:
     /** Whether `path` (a name in a held folder) is a plain file now, no link. */
     bool isPlainFile (const std::string& path) const;
 
+    /** Opens `path` (a name in a held folder) read-only beneath that folder, a link at its end not
+        followed: the descriptor of the plain file, or -1 with errno ELOOP for a link, ENOENT for a
+        path in no held folder, EINVAL for anything but a regular file. */
+    int openPlainFile (const std::string& path) const;
+
     /** A path below a held folder as the top's name spells it, for answers and messages; other
         paths as they are. */
     std::string displayPath (const std::string& path) const;

@@ -29,6 +29,8 @@
 #include <set>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace Corvane
@@ -72,6 +74,7 @@ SoundImporter::SoundImporter (SoundLibrary& lib, const SoundLibraryBase::ImportO
 
 SoundImporter::~SoundImporter()
 {
+    closeSource();
     for (auto& pending : staged.files)
         StoredFileLedger::removePlacedEarly (pending);
 }
@@ -161,6 +164,8 @@ void SoundImporter::touchEntry (std::size_t index)
 //==============================================================================
 bool SoundImporter::importSingleFile (const std::string& path, Placement placement)
 {
+    if (! openSource (path))
+        return false;
     return guarded ([&] { return importFileContent (path, placement); });
 }
 
@@ -278,10 +283,47 @@ bool SoundImporter::mayFollowLink (const std::string& link) const
     return options.allowInternalSource ? library.isInsideDataFolder (link) : library.isClientPath (link);
 }
 
+bool SoundImporter::openSource (const std::string& path)
+{
+    if (options.heldFolders == nullptr || (source.descriptor >= 0 && source.path == path))
+        return true;
+    closeSource();
+    // Opened once, and read through this descriptor only: a name swapped for a link after the
+    // walk looked at it leads no read elsewhere.
+    int descriptor = options.heldFolders->openPlainFile (path);
+    if (descriptor < 0 && errno == ELOOP)
+    {
+        descriptor = openFileForReading (path);
+        if (descriptor >= 0 && ! mayFollowLink (currentPathOf (descriptor)))
+        {
+            ::close (descriptor);
+            descriptor = -1;
+        }
+    }
+    if (descriptor < 0)
+        return false;
+    source = { path, pathThroughDescriptor (descriptor), descriptor };
+    return true;
+}
+
+const std::string& SoundImporter::sourceOf (const std::string& path) const noexcept
+{
+    return source.descriptor >= 0 && source.path == path ? source.via : path;
+}
+
+void SoundImporter::closeSource() noexcept
+{
+    if (source.descriptor >= 0)
+        ::close (source.descriptor);
+    source = {};
+}
+
 bool SoundImporter::importFileContent (const std::string& path, Placement placement)
 {
+    // `path` names the file (its UUID, its type, the answer's texts); `from` is what is read.
+    const auto& from = sourceOf (path);
     std::error_code error;
-    if (! fs::is_regular_file (path, error))
+    if (! fs::is_regular_file (from, error))
         return false;
 
     const auto nameUuid = uuidFromText (path);
@@ -308,8 +350,8 @@ bool SoundImporter::importFileContent (const std::string& path, Placement placem
     // A small file is read once (or was read before the write began): its type, description, check
     // and digest all come from those bytes. A large one is read as it goes, with its progress.
     StoredFileReadAhead::Contents read;
-    const auto* contents = readAhead != nullptr ? readAhead->find (path) : nullptr;
-    if (std::string bytes; contents == nullptr && StoredFileReadAhead::readSmallFile (path, bytes))
+    const auto* contents = readAhead != nullptr ? readAhead->find (path, from) : nullptr;
+    if (std::string bytes; contents == nullptr && StoredFileReadAhead::readSmallFile (from, bytes))
     {
         StoredFileReadAhead::describe (bytes, read);
         contents = &read;
@@ -324,7 +366,7 @@ bool SoundImporter::importFileContent (const std::string& path, Placement placem
         typeName = contents->typeName;
         version = contents->version;
     }
-    else if (! readFirstPayload (path, typeName, version))
+    else if (! readFirstPayload (from, typeName, version))
         return false;
 
     // Set lists are always copied, unless the file is the library's own already; the check of
@@ -342,19 +384,22 @@ bool SoundImporter::prepareSingleFile (const std::string& path, Placement placem
 {
     // Small files are read whole in the turn, at little cost; banks, collections, defaults and
     // object-information files need the library for their checks.
+    if (! openSource (path))
+        return false;
+    const auto& from = sourceOf (path);
     std::error_code error;
     const auto nameUuid = uuidFromText (path);
-    const auto size = fs::file_size (path, error);
+    const auto size = fs::file_size (from, error);
     std::string typeName;
     std::int32_t version = 0;
     if (error || size < StoredFileReadAhead::sizeLimit || (! nameUuid.isNull() && isReservedUuid (nameUuid))
-        || fs::path (path).extension() == ".defaults" || ! readFirstPayload (path, typeName, version) || typeName == "ObjectInfo")
+        || fs::path (path).extension() == ".defaults" || ! readFirstPayload (from, typeName, version) || typeName == "ObjectInfo")
         return true;
 
     PreparedFile file;
     file.path = path;
-    if (! readObjectInfoFromFile (path, file.info) || ! isReadableStoredSoundFile (path, [this] { return isStopping(); })
-        || ! library.computeFileDigest (options.systemRoot, path, file.digest, generation))
+    if (! readObjectInfoFromFile (from, file.info) || ! isReadableStoredSoundFile (from, [this] { return isStopping(); })
+        || ! library.computeFileDigest (options.systemRoot, from, file.digest, generation))
         return false;
     // Set lists are always copied. The copy's data is synced here too. A copy that fails here
     // is made again in the turn, where a failure is the import's.
@@ -365,7 +410,7 @@ bool SoundImporter::prepareSingleFile (const std::string& path, Placement placem
         auto& copy = file.copy;
         copy.file = std::make_unique<ReplacingFile> (library.getFilePathForUuid (uuid));
         auto& ledger = library.getStoredFileLedger();
-        if (copy.file->isReady() && library.copyIntoFile (options.systemRoot, *copy.file, path, options.progress, generation))
+        if (copy.file->isReady() && library.copyIntoFile (options.systemRoot, *copy.file, from, options.progress, generation))
         {
             ledger.startSync (copy);
             ledger.beginSyncs (copy);
@@ -394,7 +439,7 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
     }
     else if (wasPrepared)
         info = prepared->info;
-    else if (! readObjectInfoFromFile (path, info) || ! isReadableStoredSoundFile (path, [this] { return isStopping(); }))
+    else if (! readObjectInfoFromFile (sourceOf (path), info) || ! isReadableStoredSoundFile (sourceOf (path), [this] { return isStopping(); }))
         return false;
     if (namesWithNul (info))
         return false;
@@ -410,7 +455,7 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
     if (takeStoredRating (uuid, info))
     {
         std::string bytes, rebuilt;
-        if (! SoundLibrary::readWholeFile (path, bytes) || ! replaceObjectInfoInBuffer (rebuilt, bytes, info))
+        if (! SoundLibrary::readWholeFile (sourceOf (path), bytes) || ! replaceObjectInfoInBuffer (rebuilt, bytes, info))
             return false;
         digest = digestOfText (rebuilt);
     }
@@ -418,7 +463,7 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
         digest = contents->digest;
     else if (wasPrepared)
         digest = prepared->digest;
-    else if (! library.computeFileDigest (options.systemRoot, path, digest, generation))
+    else if (! library.computeFileDigest (options.systemRoot, sourceOf (path), digest, generation))
         return false;
 
     bool isNew = false;
@@ -445,7 +490,8 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
     const auto destination = library.getFilePathForUuid (uuid);
     // The library's own file needs no placing (a set list met by a rebuild).
     std::error_code error;
-    if (fs::exists (destination, error) && fs::equivalent (destination, source, error))
+    const auto& from = sourceOf (source);
+    if (fs::exists (destination, error) && fs::equivalent (destination, from, error))
         return true;
 
     // The copy made before the write's turn, when it is the one wanted here.
@@ -462,7 +508,7 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
     {
         // The new identity goes into a file of its own: a copy keeps a read-only source's mode.
         std::string bytes, rewritten;
-        if (! SoundLibrary::readWholeFile (source, bytes) || ! replaceObjectInfoInBuffer (rewritten, bytes, *rewrittenInfo))
+        if (! SoundLibrary::readWholeFile (from, bytes) || ! replaceObjectInfoInBuffer (rewritten, bytes, *rewrittenInfo))
             return false;
         if (! library.writeIntoFile (options.systemRoot, *pending.file, rewritten, generation))
             return failedToStore();
@@ -473,11 +519,15 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
     else if (placement == Placement::move)
     {
         // A moved file is linked beside its target; its old name goes once the row is committed.
-        fs::create_hard_link (source, pending.file->getTemporaryPath(), error);
-        if (error && ! library.copyIntoFile (nullptr, *pending.file, source, nullptr, generation))
+        // A file opened for the import is copied: its name may lead elsewhere by now.
+        if (from != source)
+            error = std::make_error_code (std::errc::cross_device_link);
+        else
+            fs::create_hard_link (source, pending.file->getTemporaryPath(), error);
+        if (error && ! library.copyIntoFile (nullptr, *pending.file, from, nullptr, generation))
             return failedToStore();
     }
-    else if (! copiedAhead && ! library.copyIntoFile (options.systemRoot, *pending.file, source, options.progress, generation))
+    else if (! copiedAhead && ! library.copyIntoFile (options.systemRoot, *pending.file, from, options.progress, generation))
         return failedToStore();
 
     if (placement == Placement::move)
@@ -535,7 +585,7 @@ bool SoundImporter::importObjectInfoFile (const std::string& path)
 {
     ObjectInfo info;
     Uuid uuid;
-    if (! readObjectInfoFromFile (path, info) || ! uuidFromBinaryString (info.uuid(), uuid) || uuid.isNull())
+    if (! readObjectInfoFromFile (sourceOf (path), info) || ! uuidFromBinaryString (info.uuid(), uuid) || uuid.isNull())
         return false;
 
     ++result.numObjectInfosUpdated;
@@ -765,7 +815,7 @@ bool SoundImporter::replacesOtherPcmData (const Uuid& uuid, const std::string& s
 {
     const auto placed = library.getFilePathForUuid (uuid);
     std::error_code error;
-    if (! fs::exists (placed, error) || fs::equivalent (placed, source, error))
+    if (! fs::exists (placed, error) || fs::equivalent (placed, sourceOf (source), error))
         return false;
     Digest present {};
     return ! library.computeFileDigest (options.systemRoot, placed, present) || present != digest;

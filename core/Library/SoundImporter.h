@@ -179,6 +179,15 @@ private:
     static std::string levelProgressName (const std::string& folder);
     /** Whether the import may read the target of a linked file. */
     bool mayFollowLink (const std::string& link) const;
+    /** Opens the file at path for its reads when the import holds its folders: a plain file
+        beneath its held folder, no link at the end followed, or a link that leads where
+        `mayFollowLink` allows, checked on the file opened. False when there is no such file to
+        read (gone, a link leading elsewhere, no regular file). */
+    bool openSource (const std::string& path);
+    /** The path the file at path is read by: through the descriptor `openSource` holds for it,
+        else path itself. */
+    const std::string& sourceOf (const std::string& path) const noexcept;
+    void closeSource() noexcept;
     bool importFileContent (const std::string& path, Placement placement);
     /** `contents`: what the file's bytes say, when read already, or null to read them from `path`. */
     bool importStoredFile (const std::string& path, const StoredFileReadAhead::Contents* contents, const std::string& typeName,
@@ -258,6 +267,14 @@ private:
         StoredFileLedger::Pending copy;
     };
     std::optional<PreparedFile> prepared;
+    /** The file `openSource` opened: its path as the walk names it, the path through its
+        descriptor, and the descriptor. */
+    struct OpenedSource
+    {
+        std::string path, via;
+        int descriptor = -1;
+    };
+    OpenedSource source;
 
     /** Whether the program is stopping since the import began. */
     bool isStopping() const noexcept { return library.wasAbandonedSince (generation); }

@@ -170,9 +170,14 @@ void SoundImporter::removeSampleCollectionRows (const Uuid& collection)
 
 bool SoundImporter::importCollectionFile (const std::string& path, const Uuid& collection)
 {
-    const auto index = CollectionFileCacheManager::getInstance()->getIndex (path);
+    // A file opened for the import is indexed anew: the path through its descriptor names
+    // another file once the descriptor's number is used again.
+    const auto& from = sourceOf (path);
+    auto index = from == path ? CollectionFileCacheManager::getInstance()->getIndex (path) : nullptr;
+    if (auto opened = std::make_shared<CollectionFileIndex>(); from != path && CollectionFileCacheManager::readIndex (*opened, from))
+        index = std::move (opened);
     CodedStreamInput input;
-    if (index == nullptr || ! input.openFile (path, 0))
+    if (index == nullptr || ! input.openFile (from, 0))
         return false;
 
     RowIdSet rows;

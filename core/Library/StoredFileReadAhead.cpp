@@ -181,12 +181,12 @@ bool StoredFileReadAhead::readFile (const std::string& path, std::int64_t startN
     return true;
 }
 
-const StoredFileReadAhead::Contents* StoredFileReadAhead::find (const std::string& path) const
+const StoredFileReadAhead::Contents* StoredFileReadAhead::find (const std::string& path, const std::string& readBy) const
 {
     const auto found = entries.find (path);
     if (found == entries.end())
         return nullptr;
     Identity now;
-    return identityOf (path, now) && now == found->second.identity ? &found->second.contents : nullptr;
+    return identityOf (readBy, now) && now == found->second.identity ? &found->second.contents : nullptr;
 }
 } // namespace Corvane

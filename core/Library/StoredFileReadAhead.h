@@ -58,7 +58,10 @@ public:
     void readAgain (const std::vector<std::string>& paths);
 
     /** The contents read of `path`, or null unless it was read and is still the same file. */
-    const Contents* find (const std::string& path) const;
+    const Contents* find (const std::string& path) const { return find (path, path); }
+    /** `find` of the contents read of `path` that are still those of the file `readBy` leads to
+        (the file an import opened under that name). */
+    const Contents* find (const std::string& path, const std::string& readBy) const;
 
     /** The number of files whose contents are kept. */
     std::size_t size() const noexcept { return entries.size(); }

@@ -276,3 +276,102 @@ TEST_F (InstrumentLinkSwapTest, AFolderSwappedForALinkLeadsNoImportOutside)
     EXPECT_EQ (changed, 0u);
 }
 } // namespace CorvaneServerTest
+
+namespace CorvaneServerTest
+{
+TEST_F (InstrumentLinkSwapTest, AFileSwappedForALinkLeadsNoImportOutside)
+{
+    const auto folder = dataFolder() / "External/Files";
+    const auto outside = data.path() / "Outside";
+    fs::create_directories (folder);
+    fs::create_directories (outside);
+    std::mt19937_64 random (1321);
+    const auto newUuid = [&random]
+    {
+        Corvane::Uuid::Bytes bytes {};
+        for (auto& byte : bytes)
+            byte = static_cast<std::uint8_t> (random());
+        return Corvane::Uuid (bytes);
+    };
+    // Each file's name is swapped for a link to a canary beside the data folder, whose sound is
+    // the one found in the library when an import follows the link.
+    constexpr int files = 4;
+    std::vector<std::jthread> swappers;
+    std::vector<std::atomic<int>> swaps (files);
+    for (int i = 0; i < files; ++i)
+    {
+        const auto name = "sound-" + std::to_string (i) + ".slst";
+        std::ofstream (folder / name, std::ios::binary) << StoredSoundFolder::makeSetList ("Inside", newUuid(), 10);
+        std::ofstream (outside / name, std::ios::binary) << StoredSoundFolder::makeSetList ("Canary", newUuid(), 10);
+    }
+    const auto before = entriesBelow (outside);
+    for (int i = 0; i < files; ++i)
+    {
+        const auto name = "sound-" + std::to_string (i) + ".slst";
+        swappers.push_back (swapAgainAndAgain (folder / name, folder / ("." + name + "-aside"), outside / name, 80 + static_cast<unsigned> (i), swaps[static_cast<std::size_t> (i)]));
+    }
+
+    std::atomic<int> imports { 0 };
+    std::vector<std::jthread> clients;
+    const auto until = std::chrono::steady_clock::now() + 8s;
+    for (int t = 0; t < files; ++t)
+        clients.emplace_back ([&, t]
+        {
+            auto client = connect ("Importer " + std::to_string (t), 20000);
+            for (int i = 0; std::chrono::steady_clock::now() < until; ++i, ++imports)
+            try
+            {
+                if (i % 2 == 0)
+                {
+                    ImportFileRequest request;
+                    request.set_path ("External/Files/sound-" + std::to_string (t) + ".slst");
+                    ImportFileResponse response;
+                    client->sounds().ImportFile (request, &response, 20000);
+                }
+                else
+                {
+                    ImportFolderRequest request;
+                    request.set_path ("External/Files");
+                    ImportFolderResponse response;
+                    client->sounds().ImportFolder (request, &response, 20000);
+                }
+            }
+            catch (const std::exception& error)
+            {
+                ADD_FAILURE() << "import " << i << " of client " << t << " was not answered: " << error.what();
+                return;
+            }
+        });
+    clients.clear();
+    int swapped = 0;
+    for (std::size_t i = 0; i < swappers.size(); ++i)
+    {
+        swappers[i].request_stop();
+        swappers[i].join();
+        swapped += swaps[i].load();
+    }
+
+    auto client = connect ("Counter");
+    GetIdsMatchingDataTypesResponse ids;
+    client->sounds().GetIdsMatchingDataTypes ({}, &ids, InstrumentConnection::deadlineMs);
+    int inside = 0, canaries = 0;
+    for (int r = 0; r + 1 < ids.row_id_sparse_set_size(); r += 2)
+        for (auto id = ids.row_id_sparse_set (r); id < ids.row_id_sparse_set (r + 1); ++id)
+        {
+            ReadRecordRequest request;
+            request.set_row_id (id);
+            ReadRecordResponse response;
+            client->sounds().ReadRecord (request, &response, InstrumentConnection::deadlineMs);
+            inside += response.record().info().name() == "Inside" ? 1 : 0;
+            canaries += response.record().info().name() == "Canary" ? 1 : 0;
+        }
+    const auto changed = differences (before, entriesBelow (outside));
+    std::cout << "import file swaps: " << swapped << " swaps beside " << imports.load() << " imports: " << canaries
+              << " of the canary's sounds in the library (" << inside << " of the inside ones), " << changed
+              << " entries outside changed" << std::endl;
+    EXPECT_GT (swapped, 100);
+    EXPECT_GT (inside, 0);
+    EXPECT_EQ (canaries, 0);
+    EXPECT_EQ (changed, 0u);
+}
+} // namespace CorvaneServerTest
