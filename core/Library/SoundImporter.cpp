@@ -2,6 +2,7 @@
 
 #include "Database/SQLiteDatabase.h"
 #include "Database/SoundDatabase.h"
+#include "File/DiskSpace.h"
 #include "File/FileOpening.h"
 #include "File/FileUtilities.h"
 #include "File/HeldFolders.h"
@@ -311,6 +312,15 @@ const std::string& SoundImporter::sourceOf (const std::string& path) const noexc
     return source.descriptor >= 0 && source.path == path ? source.via : path;
 }
 
+bool SoundImporter::fitsOnDisk (const std::string& from) const
+{
+    std::error_code error;
+    const auto size = fs::file_size (from, error);
+    const auto room = DiskSpace::freeBytes (library.getDatabaseFolder());
+    // A disk whose room cannot be told is left to the copy.
+    return error || room == 0 || size + DiskSpace::fullBelow <= room;
+}
+
 void SoundImporter::closeSource() noexcept
 {
     if (source.descriptor >= 0)
@@ -395,6 +405,8 @@ bool SoundImporter::prepareSingleFile (const std::string& path, Placement placem
     if (error || size < StoredFileReadAhead::sizeLimit || (! nameUuid.isNull() && isReservedUuid (nameUuid))
         || fs::path (path).extension() == ".defaults" || ! readFirstPayload (from, typeName, version) || typeName == "ObjectInfo")
         return true;
+    if ((placement == Placement::copy || (placement == Placement::move && typeName == "SoundList")) && ! options.dryRun && ! fitsOnDisk (from))
+        return false;
 
     PreparedFile file;
     file.path = path;
@@ -449,6 +461,9 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
     Uuid uuid;
     const bool uuidChanged = chooseImportUuid (dataType, info, uuid);
     if (isRefusedPlacement (typeName, uuid))
+        return false;
+
+    if (placement == Placement::copy && contents == nullptr && ! wasPrepared && ! options.dryRun && ! fitsOnDisk (sourceOf (path)))
         return false;
 
     Digest digest {};

@@ -188,6 +188,10 @@ private:
         else path itself. */
     const std::string& sourceOf (const std::string& path) const noexcept;
     void closeSource() noexcept;
+    /** Whether a copy of the file has room on the library's disk: one that has none is refused
+        before it is read, rather than after it filled the disk (a sparse file takes far more room
+        copied than it does). */
+    bool fitsOnDisk (const std::string& from) const;
     bool importFileContent (const std::string& path, Placement placement);
     /** `contents`: what the file's bytes say, when read already, or null to read them from `path`. */
     bool importStoredFile (const std::string& path, const StoredFileReadAhead::Contents* contents, const std::string& typeName,
