@@ -307,10 +307,8 @@ private:
     {
         WriteFileRequest request;
         request.set_file_path (anyPath());
-        // Now and then a TiB far in: a sparse file of that size, whose head stays empty (an import
-        // copies a stored sound of that size whole, as large as the disk lets it).
-        const bool sparse = request.file_path().find ("sparse") != std::string::npos || request.file_path().find (userFolder) == 0;
-        request.set_file_offset_bytes (sparse && chance (0.2) ? (std::uint64_t { 1 } << 40) + below (4096) : below (64));
+        // Now and then a TiB far in: a sparse file of that size.
+        request.set_file_offset_bytes (chance (0.1) ? (std::uint64_t { 1 } << 40) + below (4096) : below (64));
         request.set_buffer (chance (0.3) ? board.factoryMetadata : std::string (1 + below (512), static_cast<char> ('a' + below (26))));
         if (chance (0.1))
             request.set_override_path_safety_checks ("yes");
