@@ -463,8 +463,9 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
     if (isRefusedPlacement (typeName, uuid))
         return false;
 
+    // As a copy that filled the disk would: the import is refused whole.
     if (placement == Placement::copy && contents == nullptr && ! wasPrepared && ! options.dryRun && ! fitsOnDisk (sourceOf (path)))
-        return false;
+        return failedToStore();
 
     Digest digest {};
     if (takeStoredRating (uuid, info))
