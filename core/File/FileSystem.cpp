@@ -89,6 +89,7 @@ bool readEntries (const FolderDescriptor& folder, std::vector<Entry>& entries, b
     }
 
     errno = 0;
+    bool complete = true;
 
     while (const auto* item = ::readdir (stream))
     {
@@ -104,12 +105,16 @@ bool readEntries (const FolderDescriptor& folder, std::vector<Entry>& entries, b
             && (everyKind || S_ISREG (entry.status.st_mode) || S_ISDIR (entry.status.st_mode)))
             entries.push_back (std::move (entry));
         else if (everyKind)
-            return false;
+        {
+            // An entry gone since it was listed: the stream is closed all the same.
+            complete = false;
+            break;
+        }
 
         errno = 0;
     }
 
-    const bool complete = errno == 0;
+    complete = complete && errno == 0;
     ::closedir (stream);
     return complete;
 }
