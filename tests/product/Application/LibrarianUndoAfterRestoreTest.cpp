@@ -45,6 +45,32 @@ protected:
     Corvane::Common::LibrarianListComponent& list() { return mainComponent().getLibrarianPage()->getList(); }
     Corvane::SoundLibraryBase& library() { return *client().getSoundLibrary(); }
 
+    /** Connects to the instrument and shows the LIBRARIAN page. */
+    void openLibrarianPage (CorvaneTest::TestInstrumentFixture& instrument)
+    {
+        ASSERT_TRUE (instrument.isRunning()) << instrument.getOutput();
+        application->setPort (instrument.getPort());
+        ASSERT_TRUE (application->connectToDevice ("127.0.0.1", "Zubi sonavex"));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return context().isConnected() && ! application->isWaitingForSynth(); }));
+        mainComponent().setMode (0);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return mainComponent().getLibrarianPage() != nullptr && mainComponent().getLibrarianPage()->isShowing(); }));
+        application->getMainWindow()->toFront (true);
+    }
+
+    /** Exports the rows, one file each, into a new folder of that name; answers the files. */
+    juce::StringArray exportToFiles (const Corvane::SoundLibraryBase::RowIdSet& rows, const char* folderName)
+    {
+        const auto folder = files.path() / folderName;
+        std::filesystem::create_directories (folder);
+        Corvane::Common::ExchangePrompts prompts (context());
+        Corvane::Common::ItemExporter exporter (context(), library(), prompts);
+        EXPECT_EQ (exporter.exportItems (rows, juce::String (folder.string())), (int) rows.size());
+        juce::StringArray paths;
+        for (const auto& entry : std::filesystem::directory_iterator (folder))
+            paths.add (juce::String (entry.path().string()));
+        return paths;
+    }
+
     /** Runs the backup (mode 0) or restore (1) of file on the page to its end and closes the page. */
     void runBackupPage (int mode, const juce::String& file)
     {
@@ -105,14 +131,8 @@ protected:
 TEST_F (LibrarianUndoAfterRestore, TheImportsUndoAfterARestoreDeletesNothingTheRestoreBroughtBack)
 {
     CorvaneTest::TestInstrumentFixture instrument;
-    ASSERT_TRUE (instrument.isRunning()) << instrument.getOutput();
     const PointerLock pointer;
-    application->setPort (instrument.getPort());
-    ASSERT_TRUE (application->connectToDevice ("127.0.0.1", "Zubi sonavex"));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return context().isConnected() && ! application->isWaitingForSynth(); }));
-    mainComponent().setMode (0);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return mainComponent().getLibrarianPage() != nullptr && mainComponent().getLibrarianPage()->isShowing(); }));
-    application->getMainWindow()->toFront (true);
+    ASSERT_NO_FATAL_FAILURE (openLibrarianPage (instrument));
 
     // "Night Pad", stored, in a bundle file and in a backup.
     auto writer = connectProductClient (instrument.getPort(), "Writer");
@@ -124,18 +144,9 @@ TEST_F (LibrarianUndoAfterRestore, TheImportsUndoAfterARestoreDeletesNothingTheR
     Corvane::SoundLibraryBase::Record record;
     ASSERT_TRUE (library().readRecord (row, record));
     const auto uuid = Corvane::Uuid::fromBytes (record.info().uuid().data(), record.info().uuid().size());
-    const auto bundleFolder = files.path() / "bundle";
-    std::filesystem::create_directories (bundleFolder);
-    {
-        Corvane::SoundLibraryBase::RowIdSet ids;
-        ids.addValue (row);
-        Corvane::Common::ExchangePrompts prompts (context());
-        Corvane::Common::ItemExporter exporter (context(), library(), prompts);
-        ASSERT_EQ (exporter.exportItems (ids, juce::String (bundleFolder.string())), 1);
-    }
-    juce::StringArray paths;
-    for (const auto& entry : std::filesystem::directory_iterator (bundleFolder))
-        paths.add (juce::String (entry.path().string()));
+    Corvane::SoundLibraryBase::RowIdSet ids;
+    ids.addValue (row);
+    const auto paths = exportToFiles (ids, "bundle");
     ASSERT_EQ (paths.size(), 1);
     const auto backup = juce::String ((files.path() / "night.qxbackup").string());
     ASSERT_NO_FATAL_FAILURE (runBackupPage (0, backup));
@@ -159,21 +170,12 @@ TEST_F (LibrarianUndoAfterRestore, TheImportsUndoAfterARestoreDeletesNothingTheR
     EXPECT_FALSE (history.canUndo());
     EXPECT_FALSE (history.canRedo());
 }
-} // namespace CorvaneEditorTest
 
-namespace CorvaneEditorTest
-{
 TEST_F (LibrarianUndoAfterRestore, AnImportsUndoAfterAnotherClientChangedAnImportedSoundDeletesNothingAndSaysSo)
 {
     CorvaneTest::TestInstrumentFixture instrument;
-    ASSERT_TRUE (instrument.isRunning()) << instrument.getOutput();
     const PointerLock pointer;
-    application->setPort (instrument.getPort());
-    ASSERT_TRUE (application->connectToDevice ("127.0.0.1", "Zubi sonavex"));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return context().isConnected() && ! application->isWaitingForSynth(); }));
-    mainComponent().setMode (0);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return mainComponent().getLibrarianPage() != nullptr && mainComponent().getLibrarianPage()->isShowing(); }));
-    application->getMainWindow()->toFront (true);
+    ASSERT_NO_FATAL_FAILURE (openLibrarianPage (instrument));
     juce::StringArray alerts;
     context().setAlertPresenter ([&alerts] (juce::MessageBoxIconType, const juce::String& title, const juce::String& message)
                                  { alerts.add (title + ": " + message); });
@@ -195,16 +197,7 @@ TEST_F (LibrarianUndoAfterRestore, AnImportsUndoAfterAnotherClientChangedAnImpor
         uuids.push_back (Corvane::Uuid::fromBytes (record.info().uuid().data(), record.info().uuid().size()));
         stored.addValue (row);
     }
-    const auto bundleFolder = files.path() / "bundle";
-    std::filesystem::create_directories (bundleFolder);
-    {
-        Corvane::Common::ExchangePrompts prompts (context());
-        Corvane::Common::ItemExporter exporter (context(), library(), prompts);
-        ASSERT_EQ (exporter.exportItems (stored, juce::String (bundleFolder.string())), 2);
-    }
-    juce::StringArray paths;
-    for (const auto& entry : std::filesystem::directory_iterator (bundleFolder))
-        paths.add (juce::String (entry.path().string()));
+    const auto paths = exportToFiles (stored, "bundle");
     ASSERT_EQ (paths.size(), 2);
 
     const auto rowOf = [&] (const Corvane::Uuid& uuid)
