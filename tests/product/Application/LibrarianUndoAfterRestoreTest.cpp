@@ -65,6 +65,7 @@ protected:
         Corvane::Common::ExchangePrompts prompts (context());
         Corvane::Common::ItemExporter exporter (context(), library(), prompts);
         EXPECT_EQ (exporter.exportItems (rows, juce::String (folder.string())), (int) rows.size());
+        closeReport ("Export Successful");
         juce::StringArray paths;
         for (const auto& entry : std::filesystem::directory_iterator (folder))
             paths.add (juce::String (entry.path().string()));
@@ -78,21 +79,27 @@ protected:
         page().getThread (1).pauseScalePercent = 0;
         ASSERT_TRUE (page().loadRestoreFileInfo (mode, file));
         ASSERT_TRUE (runMessageLoopUntil ([&] { return page().getMessageLabel().getText().startsWith ("Press Start"); }));
-        page().buttonClicked (&page().getStartButton());
+        // The page shows as the File menu's chooser shows it once a file is chosen; its buttons
+        // are clicked as a musician clicks them.
+        page().setVisible (true);
+        page().getParentComponent()->resized();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return page().getStartButton().isShowing(); }));
+        ASSERT_TRUE (clickOn (page().getStartButton()));
         ASSERT_TRUE (runMessageLoopUntil ([&] { return page().getState() == Page::succeededState; })) << page().getMessageLabel().getText();
-        page().buttonClicked (&page().getCancelButton());
+        ASSERT_TRUE (clickOn (page().getCancelButton()));
         ASSERT_TRUE (runMessageLoopUntil ([&] { return mainComponent().getLibrarianPage() != nullptr && mainComponent().getLibrarianPage()->isShowing(); }));
     }
 
-    /** Closes the import's report window once it shows. */
-    void closeImportReport()
+    /** Closes the window titled title (an import's or export's report) once it shows: it is
+        modal, and would take every click on the main window. */
+    void closeReport (const juce::String& title)
     {
         juce::AlertWindow* report = nullptr;
         runMessageLoopUntil ([&]
                              {
                                  for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
                                      if (auto* window = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i));
-                                         window != nullptr && window->isShowing() && window->getName() == "Import Successful")
+                                         window != nullptr && window->isShowing() && window->getName() == title)
                                          report = window;
                                  return report != nullptr;
                              },
@@ -156,7 +163,7 @@ TEST_F (LibrarianUndoAfterRestore, TheImportsUndoAfterARestoreDeletesNothingTheR
     ASSERT_TRUE (list().getExchangeCommands().importFiles (paths));
     auto& history = *context().getLibrarianUndoManager();
     ASSERT_TRUE (runMessageLoopUntil ([&] { return ! context().isBusy() && history.canUndo(); }));
-    closeImportReport();
+    closeReport ("Import Successful");
     EXPECT_EQ (history.getUndoDescription(), "Import File");
     ASSERT_NO_FATAL_FAILURE (runBackupPage (1, backup));
     ASSERT_TRUE (library().readRecord (uuid, record)) << "the restore brought Night Pad back";
@@ -176,9 +183,6 @@ TEST_F (LibrarianUndoAfterRestore, AnImportsUndoAfterAnotherClientChangedAnImpor
     CorvaneTest::TestInstrumentFixture instrument;
     const PointerLock pointer;
     ASSERT_NO_FATAL_FAILURE (openLibrarianPage (instrument));
-    juce::StringArray alerts;
-    context().setAlertPresenter ([&alerts] (juce::MessageBoxIconType, const juce::String& title, const juce::String& message)
-                                 { alerts.add (title + ": " + message); });
 
     // "Night Pad" and "Dawn Pad" stored by another client, exported to files and deleted.
     auto writer = connectProductClient (instrument.getPort(), "Writer");
@@ -199,6 +203,9 @@ TEST_F (LibrarianUndoAfterRestore, AnImportsUndoAfterAnotherClientChangedAnImpor
     }
     const auto paths = exportToFiles (stored, "bundle");
     ASSERT_EQ (paths.size(), 2);
+    juce::StringArray alerts;
+    context().setAlertPresenter ([&alerts] (juce::MessageBoxIconType, const juce::String& title, const juce::String& message)
+                                 { alerts.add (title + ": " + message); });
 
     const auto rowOf = [&] (const Corvane::Uuid& uuid)
     {
@@ -256,7 +263,7 @@ TEST_F (LibrarianUndoAfterRestore, AnImportsUndoAfterAnotherClientChangedAnImpor
 
         ASSERT_TRUE (list().getExchangeCommands().importFiles (paths));
         ASSERT_TRUE (runMessageLoopUntil ([&] { return ! context().isBusy() && history.canUndo(); }));
-        closeImportReport();
+        closeReport ("Import Successful");
         ASSERT_EQ (history.getUndoDescription(), "Import Files");
         const auto nightRow = rowOf (uuids[0]);
         ASSERT_GT (nightRow, 0);
