@@ -266,6 +266,12 @@ public:
         then tells nobody of them. Call it with no lock held, so that the writes that commit
         meanwhile share the next sync. */
     static bool waitForDurableCommits();
+    /** Runs a write that takes room on the library's disk outside the library (a client's file
+        in the data folder) in the library's write turn, once the space reserve is made again
+        where a deletion gave it up, as the library's own writes do: false, and nothing written,
+        while the disk has no room for the reserve. Takes the write lock: never call it holding
+        the object tree, whose holder must not wait for the syncs a write turn waits for. */
+    bool writeBesideTheLibrary (const std::function<bool()>& write);
     /** Removes the temporary files from the 256 data folders and the collections folder (those
         the sweep has no time left for go to the removal thread) and deals with the stored files
         whose UUID no row holds (one query per folder): when rows were lost (a damaged log or

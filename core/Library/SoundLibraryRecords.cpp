@@ -152,6 +152,15 @@ bool SoundLibrary::makeRoomForWrite()
     return false;
 }
 
+bool SoundLibrary::writeBesideTheLibrary (const std::function<bool()>& write)
+{
+    if (database == nullptr)
+        return write();
+    // Held through the write: a deletion that gives the reserve up meanwhile keeps its room.
+    const auto writing = database->getSession()->lockForWriting();
+    return makeRoomForWrite() && write();
+}
+
 bool SoundLibrary::syncRemovalOf (const std::string& folder)
 {
     return FileSyncQueue::syncNow (fs::path (folder).parent_path().string());
