@@ -685,6 +685,8 @@ void ObjectServiceImpl::WriteToDatabase (const WriteToDatabaseRequest& request, 
 void ObjectServiceImpl::CopyFromDatabase (const CopyFromDatabaseRequest& request, rpcz::reply<CopyFromDatabaseResponse> reply)
 {
     CopyFromDatabaseResponse response;
+    // The rows are read as they stand before the tree is taken: no sync is waited for under it.
+    const auto reading = SoundLibrary::readBeforeTheTree();
     serve ("CopyFromDatabase", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
     {
         if (! object.copyFromDatabase (request.database_row_id(), false))
