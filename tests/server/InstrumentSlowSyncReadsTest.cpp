@@ -1,8 +1,8 @@
-// The test instrument on a disk whose every sync takes 400 ms, over 127.0.0.1: one client renames
-// a stored performance again and again, a second copies that row into the current performance
-// again and again (each copy reads a row whose last commit's sync may be under way), and a third
-// moves a knob. A read shows only what is known to be on the disk, but it waits for that before
-// the object tree is taken: the knob moves are not held for the syncs.
+// The test instrument on a disk whose every sync takes 600 ms, over 127.0.0.1: one client renames
+// two stored performances in turn again and again, a second loads them in turn (copies them into
+// the current performance, or selects them), each load reading a row whose last commit's sync may
+// be under way, and a third moves a knob. A read shows only what is known to be on the disk, but
+// it waits for that before the object tree is taken: the knob moves are not held for the syncs.
 
 #include "FreePort.h"
 #include "InstrumentConnection.h"
@@ -32,11 +32,29 @@ using Clock = std::chrono::steady_clock;
 using CorvaneTest::millisecondsSince;
 using CorvaneTest::percentileOf;
 
-constexpr int syncDelayMs = 400;
+constexpr int syncDelayMs = 600;
 const std::string performance = "|Current Performance|Object";
 const std::string knob = "|Current Performance|Object|Audio Outputs|Main|Volume";
 
-class InstrumentSlowSyncReads : public ::testing::Test
+/** How the second client loads a row. */
+struct Load
+{
+    const char* name;
+    QueryResult (*load) (InstrumentConnection& client, std::int64_t row);
+};
+
+const Load loads[] = {
+    { "Copy", [] (InstrumentConnection& client, std::int64_t row) { return client.copyFromDatabase (performance, row); } },
+    { "Select",
+      [] (InstrumentConnection& client, std::int64_t row)
+      {
+          Value value;
+          value.set_int_64_value (row);
+          return client.setValue ("|Current Performance|Select", value);
+      } },
+};
+
+class InstrumentSlowSyncReads : public ::testing::TestWithParam<Load>
 {
 protected:
     void SetUp() override
@@ -110,39 +128,43 @@ protected:
 };
 } // namespace
 
-TEST_F (InstrumentSlowSyncReads, KnobMovesBesideCopiesOfARowJustWrittenDoNotWaitForItsSync)
+TEST_P (InstrumentSlowSyncReads, KnobMovesBesideLoadsOfRowsJustWrittenDoNotWaitForTheirSyncs)
 {
     auto& writer = connect ("Renames");
-    auto& copier = connect ("Copies");
+    auto& loader = connect ("Loads");
     auto& editor = connect ("Knobs");
-    const auto saved = writer.writeToDatabase (performance);
-    ASSERT_EQ (saved.result(), RESULT_OK);
-    const auto row = saved.database_row_id();
+    std::int64_t rows[2] {};
+    for (auto& row : rows)
+    {
+        const auto saved = writer.writeToDatabase (performance);
+        ASSERT_EQ (saved.result(), RESULT_OK);
+        row = saved.database_row_id();
+    }
     const auto knobValue = editor.digest (knob).value();
     ASSERT_TRUE (knobValue.has_int_value()) << knobValue.DebugString();
 
     std::atomic<bool> running { true };
-    std::atomic<int> failedRenames { 0 }, failedCopies { 0 };
-    std::vector<double> renames, copies, moves;
+    std::atomic<int> failedRenames { 0 }, failedLoads { 0 };
+    std::vector<double> renames, loadTimes, moves;
     {
         std::jthread renaming ([&] {
             for (int n = 0; running; ++n)
             {
                 QueryResult result = RESULT_OK;
-                renames.push_back (timed ([&] { result = rename (writer, row, "Renamed " + std::to_string (n)); }));
+                renames.push_back (timed ([&] { result = rename (writer, rows[n % 2], "Renamed " + std::to_string (n)); }));
                 failedRenames += result != RESULT_OK;
             }
         });
         std::jthread copying ([&] {
-            while (running)
+            for (int n = 0; running; ++n)
             {
                 QueryResult result = RESULT_OK;
-                copies.push_back (timed ([&] { result = copier.copyFromDatabase (performance, row); }));
-                failedCopies += result != RESULT_OK;
+                loadTimes.push_back (timed ([&] { result = GetParam().load (loader, rows[n % 2]); }));
+                failedLoads += result != RESULT_OK;
             }
         });
         std::this_thread::sleep_for (100ms);
-        const auto end = Clock::now() + 4s;
+        const auto end = Clock::now() + 5s;
         for (int i = 0; Clock::now() < end; ++i)
         {
             Value value;
@@ -155,19 +177,24 @@ TEST_F (InstrumentSlowSyncReads, KnobMovesBesideCopiesOfARowJustWrittenDoNotWait
         running = false;
     }
 
-    // Both ran, the copies reading a row whose commits wait for slow syncs.
+    // Both ran, the loads reading rows whose commits wait for slow syncs.
     ASSERT_GE (renames.size(), 3u);
-    ASSERT_GE (copies.size(), 3u);
+    ASSERT_GE (loadTimes.size(), 3u);
     EXPECT_EQ (failedRenames.load(), 0);
-    EXPECT_EQ (failedCopies.load(), 0);
+    EXPECT_EQ (failedLoads.load(), 0);
     EXPECT_GE (percentileOf (renames, 0.5), syncDelayMs) << "a rename waits for its log's sync";
 
     const double slowdown = CorvaneTest::InstrumentProcess::sanitizerSlowdown();
-    std::cout << "renames " << renames.size() << " (median " << percentileOf (renames, 0.5) << " ms); copies " << copies.size() << " (median "
-              << percentileOf (copies, 0.5) << " ms, longest " << percentileOf (copies, 1) << " ms); knob moves " << moves.size() << ": median "
+    std::cout << "renames " << renames.size() << " (median " << percentileOf (renames, 0.5) << " ms); loadTimes " << loadTimes.size() << " (median "
+              << percentileOf (loadTimes, 0.5) << " ms, longest " << percentileOf (loadTimes, 1) << " ms); knob moves " << moves.size() << ": median "
               << percentileOf (moves, 0.5) << " ms, p99 " << percentileOf (moves, 0.99) << " ms, longest " << percentileOf (moves, 1) << " ms\n";
-    // A knob move may wait for a copy under the tree (a performance's load), never for a sync.
+    // A knob move may wait for a load under the tree (a copy's takes tens of milliseconds), never
+    // for a sync: one that waits for a sync takes most of one.
     EXPECT_LT (percentileOf (moves, 0.5), 20.0 * slowdown) << "knob moves";
-    EXPECT_LT (percentileOf (moves, 1), syncDelayMs * slowdown) << "a knob move waited for a sync";
+    EXPECT_LT (percentileOf (moves, 0.99), syncDelayMs / 2 * slowdown) << "knob moves waited for syncs";
+    EXPECT_LT (percentileOf (moves, 1), syncDelayMs * 3 / 4 * slowdown) << "a knob move waited for a sync";
 }
+
+INSTANTIATE_TEST_SUITE_P (Loads, InstrumentSlowSyncReads, testing::ValuesIn (loads),
+                          [] (const testing::TestParamInfo<Load>& info) { return std::string (info.param.name); });
 } // namespace CorvaneServerTest
