@@ -2,6 +2,7 @@
 
 #include "File/FileSyncing.h"
 #include "File/FileSystem.h"
+#include "Library/SoundLibrary.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Server/Server.h"
 #include "Server/ServerRoot.h"
@@ -192,8 +193,16 @@ void FileSystemServiceImpl::WriteFile (const WriteFileRequest& request, rpcz::re
 
         if (path && mayChange (files, *path, true) && offset <= static_cast<std::uint64_t> (std::numeric_limits<std::int64_t>::max())
             && ! bringsAnotherBank (files, *path, offset, request.buffer()))
-            written = offset == 0 ? files.replaceFile (*path, request.buffer())
-                                  : files.writeFile (*path, static_cast<std::int64_t> (offset), request.buffer());
+        {
+            const auto write = [&]
+            {
+                return offset == 0 ? files.replaceFile (*path, request.buffer())
+                                   : files.writeFile (*path, static_cast<std::int64_t> (offset), request.buffer());
+            };
+            // The room a deletion freed goes back to the library's space reserve first.
+            auto* library = SoundLibrary::getInstanceIfCreated();
+            written = library != nullptr ? library->writeBesideTheLibrary (write) : write();
+        }
 
         if (! written)
             response.set_result (RESULT_FILE_IO_ERROR);
