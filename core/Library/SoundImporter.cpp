@@ -417,6 +417,17 @@ bool SoundImporter::prepareSingleFile (const std::string& path, Placement placem
 
 bool SoundImporter::prepareFiles (const std::vector<std::string>& paths, Placement placement)
 {
+    // Each file is checked and copied under the items of the levels the walk shows it in: the
+    // walk's own item, and one for each folder down to the file's, as the walk would hold them.
+    const auto folderOf = [this] (const std::string& path) { return fs::path (relativePath (path)).parent_path(); };
+    std::map<fs::path, std::int64_t> filesIn;
+    for (const auto& path : paths)
+        ++filesIn[folderOf (path)];
+    const bool shows = LibraryRoot::of (options.systemRoot) != nullptr && ! paths.empty();
+    std::vector<std::pair<fs::path, std::unique_ptr<LibraryRoot::Progress>>> levels;
+    if (shows)
+        levels.emplace_back (fs::path(), library.makeProgress (options.systemRoot, levelProgressName (rootFolder), filesIn[fs::path()]));
+
     for (const auto& path : paths)
     {
         // What the walk will not take is not read: the library's own folder, a file that became a link.
@@ -424,8 +435,23 @@ bool SoundImporter::prepareFiles (const std::vector<std::string>& paths, Placeme
             continue;
         if (options.heldFolders != nullptr && ! options.heldFolders->isPlainFile (path))
             continue;
+        const auto folder = folderOf (path);
+        if (shows)
+        {
+            std::vector<fs::path> chain;
+            for (auto inner = folder; ! inner.empty(); inner = inner.parent_path())
+                chain.insert (chain.begin(), inner);
+            std::size_t kept = 1;
+            while (kept < levels.size() && kept <= chain.size() && levels[kept].first == chain[kept - 1])
+                ++kept;
+            levels.resize (kept);
+            for (auto next = kept - 1; next < chain.size(); ++next)
+                levels.emplace_back (chain[next], library.makeProgress (options.systemRoot, levelProgressName (chain[next].string()), filesIn[chain[next]]));
+        }
         if (! prepareSingleFile (path, placement) && isStopping())
             return false;
+        if (shows && levels.back().second != nullptr)
+            levels.back().second->advance (1);
     }
     return ! isStopping();
 }
