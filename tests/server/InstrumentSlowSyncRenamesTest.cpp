@@ -1,0 +1,102 @@
+// The test instrument on a disk whose every sync takes 200 ms, over 127.0.0.1: a rename of a stored
+// sound and a remap of the library's sample references wait for their syncs holding nothing that a
+// knob move or a digest needs, so those are answered in a few milliseconds beside back-to-back
+// renames and saves.
+
+#include "SlowSyncInstrument.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace CorvaneServerTest
+{
+namespace
+{
+using namespace ZubiProtocolMessage;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using CorvaneTest::percentileOf;
+
+class InstrumentSlowSyncRenames : public SlowSyncInstrument
+{
+};
+
+TEST_F (InstrumentSlowSyncRenames, KnobMovesAndDigestsBesideBackToBackRenamesAndSavesDoNotWaitForTheSyncs)
+{
+    ASSERT_NO_FATAL_FAILURE (start());
+    auto& editor = connect ("Knobs");
+    auto& renamer = connect ("Renames");
+    auto& saver = connect ("Saves");
+
+    // A stored performance to rename: its row and its own stored file.
+    const auto stored = saver.writeToDatabase (performance);
+    ASSERT_EQ (stored.result(), RESULT_OK);
+    auto info = editor.digest (performance).object_info();
+    ASSERT_FALSE (info.uuid().empty());
+    const auto knobValue = editor.digest (knob).value();
+    ASSERT_TRUE (knobValue.has_int_value()) << knobValue.DebugString();
+
+    std::atomic<bool> running { true };
+    std::atomic<int> failed { 0 };
+    std::vector<double> renames, remaps, saves, moves, digests;
+    {
+        std::jthread renaming ([&] {
+            for (int i = 0; running; ++i)
+            {
+                UpdateObjectInfoRequest request;
+                *request.add_object_info() = info;
+                request.mutable_object_info (0)->set_name ("Renamed " + std::to_string (i));
+                UpdateObjectInfoResponse response;
+                renames.push_back (timed ([&] { renamer.sounds().UpdateObjectInfo (request, &response, 20000); }));
+                if (response.result() != RESULT_OK || response.updated_row_id_sparse_set_size() == 0)
+                    ++failed;
+                // A remap that names no multisample the library holds finds nothing to point anywhere else.
+                RemapMultiSampleReferencesRequest remap;
+                auto& source = *remap.add_source_uuid_name();
+                source.set_uuid (info.uuid());
+                source.set_name ("No Such Multisample");
+                RemapMultiSampleReferencesResponse remapped;
+                remaps.push_back (timed ([&] { renamer.sounds().RemapMultiSampleReferences (remap, &remapped, 20000); }));
+                if (remapped.result() != RESULT_OK)
+                    ++failed;
+            }
+        });
+        auto saving = saveBackToBack (saver, 0, running, saves, failed);
+        std::this_thread::sleep_for (50ms);
+        const auto end = Clock::now() + 3s;
+        for (int i = 0; Clock::now() < end; ++i)
+        {
+            Value value;
+            value.set_int_value (knobValue.int_value() + (i % 10));
+            QueryResult result = RESULT_OK;
+            moves.push_back (timed ([&] { result = editor.setValue (knob, value); }));
+            EXPECT_EQ (result, RESULT_OK);
+            digests.push_back (timed ([&] { editor.digest (performance); }));
+            std::this_thread::sleep_for (5ms);
+        }
+        running = false;
+    }
+
+    // The renames ran, each one waiting for slow syncs.
+    ASSERT_GE (renames.size(), 3u);
+    EXPECT_EQ (failed.load(), 0);
+    EXPECT_GE (percentileOf (renames, 0), syncDelayMs) << "a rename waits for its file's sync";
+
+    const double bound = 50.0 * CorvaneTest::InstrumentProcess::sanitizerSlowdown();
+    EXPECT_LT (percentileOf (moves, 0.99), bound) << "knob moves: median " << percentileOf (moves, 0.5) << " ms, longest " << percentileOf (moves, 1);
+    EXPECT_LT (percentileOf (digests, 0.99), bound) << "digests: median " << percentileOf (digests, 0.5) << " ms, longest " << percentileOf (digests, 1);
+    EXPECT_LT (percentileOf (moves, 1), syncDelayMs * CorvaneTest::InstrumentProcess::sanitizerSlowdown());
+    std::cout << "renames " << renames.size() << " (median " << percentileOf (renames, 0.5) << " ms), remaps " << remaps.size() << " (median "
+              << percentileOf (remaps, 0.5) << " ms), saves " << saves.size() << " (median " << percentileOf (saves, 0.5) << " ms); knob moves "
+              << moves.size() << ": median " << percentileOf (moves, 0.5) << " ms, p99 " << percentileOf (moves, 0.99) << " ms, longest "
+              << percentileOf (moves, 1) << " ms; digests: median " << percentileOf (digests, 0.5) << " ms, p99 " << percentileOf (digests, 0.99)
+              << " ms, longest " << percentileOf (digests, 1) << " ms\n";
+}
+} // namespace
+} // namespace CorvaneServerTest
