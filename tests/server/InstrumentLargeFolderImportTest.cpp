@@ -4,7 +4,7 @@
 
 #include "RunningInstrument.h"
 #include "StoredSoundFolder.h"
-#include "StoredSoundSeeds.h"
+#include "TimedSmallImports.h"
 
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
@@ -17,7 +17,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -85,23 +84,9 @@ protected:
 TEST_F (InstrumentLargeFolderImport, AnotherClientsSmallImportWaitsNoMoreThanATurnBesideIt)
 {
     auto small = connect ("Small Importer");
-    const auto seeds = StoredSoundSeeds::collect (*small);
-    ASSERT_FALSE (seeds.empty());
-    std::mt19937_64 random { 130 };
-    int count = 0;
-    const auto importSmall = [&] {
-        ImportFromBufferRequest request;
-        request.add_buffer (StoredSoundSeeds::copyOf (seeds.front(), "Small " + std::to_string (++count), random));
-        ImportFromBufferResponse response;
-        const auto start = Clock::now();
-        small->sounds().ImportFromBuffer (request, &response, InstrumentConnection::deadlineMs);
-        EXPECT_EQ (response.result(), RESULT_OK);
-        EXPECT_EQ (response.num_records_imported(), 1);
-        return msSince (start);
-    };
-    std::int64_t alone = 0;
-    for (int i = 0; i < 3; ++i)
-        alone = std::max (alone, importSmall());
+    TimedSmallImports imports (*small);
+    ASSERT_TRUE (imports.hasSeeds());
+    const auto alone = imports.longestOf (3);
 
     // The folder as it is, then again under new identities: the large sound's copy is then
     // written with its new UUID and a name made unique beside the first import's.
@@ -111,13 +96,8 @@ TEST_F (InstrumentLargeFolderImport, AnotherClientsSmallImportWaitsNoMoreThanATu
         const auto began = Clock::now();
         auto importer = importFolder (makeUnique);
         std::this_thread::sleep_for (100ms);
-        std::int64_t beside = 0;
         int besides = 0;
-        while (! answered.load().has_value() && msSince (began) < scaled (120000))
-        {
-            beside = std::max (beside, importSmall());
-            ++besides;
-        }
+        const auto beside = imports.longestWhile ([&] { return ! answered.load().has_value() && msSince (began) < scaled (120000); }, besides);
         importer.join();
         const auto folderMs = msSince (began);
         ASSERT_EQ (answered.load(), std::optional (RESULT_OK));

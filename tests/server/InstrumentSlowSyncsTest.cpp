@@ -95,18 +95,7 @@ TEST_F (InstrumentSlowSyncs, KnobMovesNotesAndDigestsBesideBackToBackSavesDoNotW
     {
         auto saving = saveBackToBack (saver, 0, running, saves, failedSaves);
         std::this_thread::sleep_for (50ms);
-        const auto end = Clock::now() + 3s;
-        for (int i = 0; Clock::now() < end; ++i)
-        {
-            Value value;
-            value.set_int_value (knobValue.int_value() + (i % 10));
-            QueryResult result = RESULT_OK;
-            moves.push_back (timed ([&] { result = editor.setValue (knob, value); }));
-            EXPECT_EQ (result, RESULT_OK);
-            notes.push_back (timed ([&] { editor.note (0, 60, 100); editor.note (0, 60, 0); }));
-            digests.push_back (timed ([&] { editor.digest (performance); }));
-            std::this_thread::sleep_for (5ms);
-        }
+        playFor (editor, knobValue.int_value(), 3s, moves, &notes, digests);
         running = false;
     }
 

@@ -120,6 +120,26 @@ protected:
         });
     }
 
+    /** For `duration`, moves the knob around `from` through `editor`, plays a note pair when
+        `notes` is given, and asks for the performance's digest, noting each call's time. */
+    static void playFor (InstrumentConnection& editor, std::int64_t from, std::chrono::milliseconds duration, std::vector<double>& moves,
+                         std::vector<double>* notes, std::vector<double>& digests)
+    {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        for (int i = 0; std::chrono::steady_clock::now() < end; ++i)
+        {
+            ZubiProtocolMessage::Value value;
+            value.set_int_value (from + (i % 10));
+            auto result = ZubiProtocolMessage::RESULT_OK;
+            moves.push_back (timed ([&] { result = editor.setValue (knob, value); }));
+            EXPECT_EQ (result, ZubiProtocolMessage::RESULT_OK);
+            if (notes != nullptr)
+                notes->push_back (timed ([&] { editor.note (0, 60, 100); editor.note (0, 60, 0); }));
+            digests.push_back (timed ([&] { editor.digest (performance); }));
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    }
+
     CorvaneTest::TemporaryFolder folder;
     int port = 0;
     std::unique_ptr<CorvaneTest::InstrumentProcess> instrument;
