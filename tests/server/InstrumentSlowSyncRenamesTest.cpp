@@ -1,7 +1,7 @@
 // The test instrument on a disk whose every sync takes 200 ms, over 127.0.0.1: a rename of a stored
-// sound and a remap of the library's sample references wait for their syncs holding nothing that a
-// knob move or a digest needs, so those are answered in a few milliseconds beside back-to-back
-// renames and saves.
+// sound, a remap of the library's sample references and an update of a stored performance's programs
+// wait for their syncs holding nothing that a knob move or a digest needs, so those are answered in
+// a few milliseconds beside them and back-to-back saves.
 
 #include "SlowSyncInstrument.h"
 
@@ -44,7 +44,7 @@ TEST_F (InstrumentSlowSyncRenames, KnobMovesAndDigestsBesideBackToBackRenamesAnd
 
     std::atomic<bool> running { true };
     std::atomic<int> failed { 0 };
-    std::vector<double> renames, remaps, saves, moves, digests;
+    std::vector<double> renames, remaps, updates, saves, moves, digests;
     {
         std::jthread renaming ([&] {
             for (int i = 0; running; ++i)
@@ -65,16 +65,25 @@ TEST_F (InstrumentSlowSyncRenames, KnobMovesAndDigestsBesideBackToBackRenamesAnd
                 remaps.push_back (timed ([&] { renamer.sounds().RemapMultiSampleReferences (remap, &remapped, 20000); }));
                 if (remapped.result() != RESULT_OK)
                     ++failed;
+                // The stored performance's programs taken anew from the library, after a backup of it.
+                UpdateProgramInPerformanceRequest update;
+                update.add_id_range (stored.database_row_id());
+                update.add_id_range (stored.database_row_id() + 1);
+                update.set_make_backup (true);
+                UpdateProgramInPerformanceResponse updated;
+                updates.push_back (timed ([&] { renamer.sounds().UpdateProgramInPerformance (update, &updated, 20000); }));
+                if (updated.result() != RESULT_OK)
+                    ++failed;
             }
         });
         auto saving = saveBackToBack (saver, 0, running, saves, failed);
         std::this_thread::sleep_for (50ms);
-        playFor (editor, knobValue.int_value(), 3s, moves, nullptr, digests);
+        playFor (editor, knobValue.int_value(), 5s, moves, nullptr, digests);
         running = false;
     }
 
-    // The renames ran, each one waiting for slow syncs.
-    ASSERT_GE (renames.size(), 3u);
+    // The renames ran, each one waiting for slow syncs (and each round for a program update too).
+    ASSERT_GE (renames.size(), 2u);
     EXPECT_EQ (failed.load(), 0);
     EXPECT_GE (percentileOf (renames, 0), syncDelayMs) << "a rename waits for its file's sync";
 
@@ -83,7 +92,7 @@ TEST_F (InstrumentSlowSyncRenames, KnobMovesAndDigestsBesideBackToBackRenamesAnd
     EXPECT_LT (percentileOf (digests, 0.99), bound) << "digests: median " << percentileOf (digests, 0.5) << " ms, longest " << percentileOf (digests, 1);
     EXPECT_LT (percentileOf (moves, 1), syncDelayMs * CorvaneTest::InstrumentProcess::sanitizerSlowdown());
     std::cout << "renames " << renames.size() << " (median " << percentileOf (renames, 0.5) << " ms), remaps " << remaps.size() << " (median "
-              << percentileOf (remaps, 0.5) << " ms), saves " << saves.size() << " (median " << percentileOf (saves, 0.5) << " ms); knob moves "
+              << percentileOf (remaps, 0.5) << " ms), program updates " << updates.size() << " (median " << percentileOf (updates, 0.5) << " ms), saves " << saves.size() << " (median " << percentileOf (saves, 0.5) << " ms); knob moves "
               << moves.size() << ": median " << percentileOf (moves, 0.5) << " ms, p99 " << percentileOf (moves, 0.99) << " ms, longest "
               << percentileOf (moves, 1) << " ms; digests: median " << percentileOf (digests, 0.5) << " ms, p99 " << percentileOf (digests, 0.99)
               << " ms, longest " << percentileOf (digests, 1) << " ms\n";
