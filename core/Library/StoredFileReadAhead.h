@@ -60,6 +60,9 @@ public:
     /** The contents read of `path`, or null unless it was read and is still the same file. */
     const Contents* find (const std::string& path) const;
 
+    /** The files of `readFolder`'s walk left out for their size, in the walk's order. */
+    const std::vector<std::string>& getLargeFiles() const noexcept { return largeFiles; }
+
     /** The number of files whose contents are kept. */
     std::size_t size() const noexcept { return entries.size(); }
 
@@ -92,5 +95,6 @@ private:
 
     ParallelLoop* checks = nullptr;
     std::unordered_map<std::string, Entry> entries;
+    std::vector<std::string> largeFiles;
 };
 } // namespace Corvane

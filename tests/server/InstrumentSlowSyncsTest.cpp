@@ -4,12 +4,7 @@
 // after a start syncs only what it wrote; a stop ends within 2 s; and a save whose syncs fail
 // answers an error while the object keeps its row and UUID, which digests show meanwhile too.
 
-#include "FreePort.h"
-#include "InstrumentConnection.h"
-#include "InstrumentProcess.h"
-#include "Latencies.h"
-#include "TemporaryFolder.h"
-#include "TestInstrument/DiskSyncHooks.h"
+#include "SlowSyncInstrument.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +30,6 @@ using Clock = std::chrono::steady_clock;
 using CorvaneTest::millisecondsSince;
 using CorvaneTest::percentileOf;
 
-constexpr int syncDelayMs = 200;
-const std::string performance = "|Current Performance|Object";
-const std::string knob = "|Current Performance|Object|Audio Outputs|Main|Volume";
 
 /** The rows and UUIDs that a digest names: its own and the one it was copied from. */
 struct Identity
@@ -61,104 +53,8 @@ void PrintTo (const Identity& identity, std::ostream* out)
          << identity.copiedFromUuid.size() << ")";
 }
 
-class InstrumentSlowSyncs : public ::testing::Test
+class InstrumentSlowSyncs : public SlowSyncInstrument
 {
-protected:
-    void SetUp() override { ASSERT_FALSE (CorvaneTest::InstrumentProcess::testInstrumentPath().empty()); }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove (flag(), ignored);
-        clients.clear();
-        if (instrument != nullptr)
-        {
-            instrument->signal (SIGKILL);
-            instrument->waitForExit (10s);
-        }
-    }
-
-    /** Starts the test instrument on the data folder with every sync 200 ms slower, and every
-        sync failing while the flag file exists. */
-    void start (bool factoryContent = false)
-    {
-        const std::vector<std::string> environment {
-            std::string (Corvane::TestInstrument::syncDelayVariable) + "=" + std::to_string (syncDelayMs * 1000),
-            std::string (Corvane::TestInstrument::failingSyncsVariable) + "=" + flag().string()
-        };
-        for (int attempt = 0; attempt < 8 && instrument == nullptr; ++attempt)
-        {
-            port = CorvaneTest::freeLoopbackPortPair();
-            std::vector<std::string> arguments { "--port", std::to_string (port), "--data-dir", dataFolder().string(), "--legacy-port", "0" };
-            if (! factoryContent)
-                arguments.push_back (CorvaneTest::InstrumentProcess::noFactoryContent);
-            auto started = std::make_unique<CorvaneTest::InstrumentProcess> (CorvaneTest::InstrumentProcess::testInstrumentPath(), arguments,
-                                                                             environment);
-            if (started->waitForText ("zubi-test-instrument ready", 120s))
-                instrument = std::move (started);
-        }
-        ASSERT_NE (instrument, nullptr) << "the test instrument did not start";
-        ASSERT_NE (instrument->getOutput().find (Corvane::TestInstrument::syncDelayNotice), std::string::npos) << instrument->getOutput();
-    }
-
-    /** Stops the program and answers how long it took to end, in milliseconds. */
-    double stop()
-    {
-        clients.clear();
-        const auto start = Clock::now();
-        instrument->signal (SIGTERM);
-        EXPECT_EQ (instrument->waitForExit (60s), 0) << instrument->getOutput();
-        instrument.reset();
-        return millisecondsSince (start);
-    }
-
-    /** A new registered client whose calls wait up to 20 s. */
-    InstrumentConnection& connect (const std::string& name)
-    {
-        clients.push_back (std::make_unique<InstrumentConnection> (application, port, name, 20000));
-        EXPECT_TRUE (clients.back()->isRegistered()) << name;
-        return *clients.back();
-    }
-
-    fs::path dataFolder() const { return folder.path() / "Instrument"; }
-    fs::path flag() const { return folder.path() / "syncs-fail"; }
-
-    /** The time a call took in milliseconds; a call that threw counts as one minute. */
-    static double timed (const std::function<void()>& call)
-    {
-        const auto start = Clock::now();
-        try
-        {
-            call();
-        }
-        catch (const std::exception&)
-        {
-            return 60000;
-        }
-        return millisecondsSince (start);
-    }
-
-    /** Saves the current performance to `row` (0: a new one) again and again on a thread of its own until
-        `running` goes false, noting each save's time; true for each save answered OK. */
-    std::jthread saveBackToBack (InstrumentConnection& saver, std::int64_t row, std::atomic<bool>& running, std::vector<double>& saves,
-                                 std::atomic<int>& failed)
-    {
-        return std::jthread ([&, row] {
-            while (running)
-            {
-                WriteToDatabaseResponse response;
-                saves.push_back (timed ([&] { response = saver.writeToDatabase (performance, row); }));
-                if (response.result() != RESULT_OK && failed++ == 0)
-                    std::cout << "save failed: " << response.DebugString() << "\n";
-            }
-        });
-    }
-
-    CorvaneTest::TemporaryFolder folder;
-    int port = 0;
-    std::unique_ptr<CorvaneTest::InstrumentProcess> instrument;
-    rpcz::application application;
-    std::vector<std::unique_ptr<InstrumentConnection>> clients;
 };
 
 TEST_F (InstrumentSlowSyncs, KnobMovesNotesAndDigestsBesideBackToBackSavesDoNotWaitForTheSyncs)
@@ -199,18 +95,7 @@ TEST_F (InstrumentSlowSyncs, KnobMovesNotesAndDigestsBesideBackToBackSavesDoNotW
     {
         auto saving = saveBackToBack (saver, 0, running, saves, failedSaves);
         std::this_thread::sleep_for (50ms);
-        const auto end = Clock::now() + 3s;
-        for (int i = 0; Clock::now() < end; ++i)
-        {
-            Value value;
-            value.set_int_value (knobValue.int_value() + (i % 10));
-            QueryResult result = RESULT_OK;
-            moves.push_back (timed ([&] { result = editor.setValue (knob, value); }));
-            EXPECT_EQ (result, RESULT_OK);
-            notes.push_back (timed ([&] { editor.note (0, 60, 100); editor.note (0, 60, 0); }));
-            digests.push_back (timed ([&] { editor.digest (performance); }));
-            std::this_thread::sleep_for (5ms);
-        }
+        playFor (editor, knobValue.int_value(), 3s, moves, &notes, digests);
         running = false;
     }
 
