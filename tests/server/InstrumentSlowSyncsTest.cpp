@@ -3,6 +3,9 @@
 // needs, so those are answered in a few milliseconds beside back-to-back saves; the first save
 // after a start syncs only what it wrote; a stop ends within 2 s; and a save whose syncs fail
 // answers an error while the object keeps its row and UUID, which digests show meanwhile too.
+// The settings files are written the same way: knob moves and saves go on while they sync, and
+// a stop on a disk of 500 ms syncs, with the settings still to write or being written, ends
+// within 2 s with them on the disk.
 
 #include "FreePort.h"
 #include "InstrumentConnection.h"
@@ -38,6 +41,8 @@ using CorvaneTest::percentileOf;
 constexpr int syncDelayMs = 200;
 const std::string performance = "|Current Performance|Object";
 const std::string knob = "|Current Performance|Object|Audio Outputs|Main|Volume";
+// A preference: its change writes the settings files a second after it.
+const std::string preference = "|System Preferences|Master Tune";
 
 /** The rows and UUIDs that a digest names: its own and the one it was copied from. */
 struct Identity
@@ -78,12 +83,12 @@ protected:
         }
     }
 
-    /** Starts the test instrument on the data folder with every sync 200 ms slower, and every
-        sync failing while the flag file exists. */
-    void start (bool factoryContent = false)
+    /** Starts the test instrument on the data folder with every sync `delayMs` (200 ms unless
+        told) slower, and every sync failing while the flag file exists. */
+    void start (bool factoryContent = false, int delayMs = syncDelayMs)
     {
         const std::vector<std::string> environment {
-            std::string (Corvane::TestInstrument::syncDelayVariable) + "=" + std::to_string (syncDelayMs * 1000),
+            std::string (Corvane::TestInstrument::syncDelayVariable) + "=" + std::to_string (delayMs * 1000),
             std::string (Corvane::TestInstrument::failingSyncsVariable) + "=" + flag().string()
         };
         for (int attempt = 0; attempt < 8 && instrument == nullptr; ++attempt)
@@ -121,6 +126,16 @@ protected:
     }
 
     fs::path dataFolder() const { return folder.path() / "Instrument"; }
+    fs::path preferencesFile() const { return dataFolder() / "Internal" / "Corvane.preferences"; }
+
+    /** Sets the preference to `tune` and answers when the answer came. */
+    Clock::time_point setPreference (InstrumentConnection& client, std::int32_t tune)
+    {
+        Value value;
+        value.set_int_value (tune);
+        EXPECT_EQ (client.setValue (preference, value), RESULT_OK);
+        return Clock::now();
+    }
     fs::path flag() const { return folder.path() / "syncs-fail"; }
 
     /** The time a call took in milliseconds; a call that threw counts as one minute. */
@@ -272,6 +287,83 @@ TEST_F (InstrumentSlowSyncs, ASaveWhoseSyncsFailKeepsItsRowAndUuidWhileDigestsAr
 
     // Its syncs work again: the next save is stored.
     EXPECT_EQ (saver.writeToDatabase (performance, stored.database_row_id()).result(), RESULT_OK);
+}
+
+TEST_F (InstrumentSlowSyncs, KnobMovesAndSavesWhileTheSettingsAreWrittenDoNotWaitForTheirSyncs)
+{
+    ASSERT_NO_FATAL_FAILURE (start());
+    auto& editor = connect ("Knobs");
+    auto& saver = connect ("Saves");
+    ASSERT_EQ (saver.writeToDatabase (performance).result(), RESULT_OK);
+    const auto knobValue = editor.digest (knob).value();
+    ASSERT_TRUE (knobValue.has_int_value()) << knobValue.DebugString();
+    std::error_code ignored;
+    fs::remove (preferencesFile(), ignored);
+
+    // A second after the change the settings are written: each file's data and folder syncs.
+    const auto changed = setPreference (editor, 12);
+    std::atomic<bool> running { true };
+    std::atomic<int> failedSaves { 0 };
+    std::vector<double> saves, moves;
+    double written = 0;
+    {
+        auto saving = saveBackToBack (saver, 0, running, saves, failedSaves);
+        const auto end = changed + 3500ms;
+        for (int i = 0; Clock::now() < end; ++i)
+        {
+            Value value;
+            value.set_int_value (knobValue.int_value() + (i % 10));
+            QueryResult result = RESULT_OK;
+            moves.push_back (timed ([&] { result = editor.setValue (knob, value); }));
+            EXPECT_EQ (result, RESULT_OK);
+            if (written == 0 && fs::exists (preferencesFile(), ignored))
+                written = millisecondsSince (changed);
+            std::this_thread::sleep_for (5ms);
+        }
+        running = false;
+    }
+
+    ASSERT_GT (written, 0.0) << "the settings were not written within 3.5 s of the change";
+    ASSERT_GE (saves.size(), 3u);
+    EXPECT_EQ (failedSaves.load(), 0);
+    const auto slowdown = CorvaneTest::InstrumentProcess::sanitizerSlowdown();
+    // A move waits for no sync at all; a save for its own, never for the settings' as well.
+    EXPECT_LT (percentileOf (moves, 1), syncDelayMs * slowdown)
+        << moves.size() << " knob moves: median " << percentileOf (moves, 0.5) << " ms, longest " << percentileOf (moves, 1);
+    EXPECT_LT (percentileOf (saves, 1), percentileOf (saves, 0.5) + syncDelayMs * slowdown)
+        << saves.size() << " saves: median " << percentileOf (saves, 0.5) << " ms, longest " << percentileOf (saves, 1);
+    std::cout << "settings on the disk " << written << " ms after the change; knob moves " << moves.size() << ": median "
+              << percentileOf (moves, 0.5) << " ms, longest " << percentileOf (moves, 1) << " ms; saves " << saves.size() << ": median "
+              << percentileOf (saves, 0.5) << " ms, longest " << percentileOf (saves, 1) << " ms\n";
+}
+
+TEST_F (InstrumentSlowSyncs, AStopWithTheSettingsToWriteEndsWithinTwoSecondsOnASlowerDisk)
+{
+    constexpr int slowSyncMs = 500;
+    const struct
+    {
+        const char* moment;
+        std::chrono::milliseconds afterChange;
+        std::int32_t tune;
+    } cases[] = {
+        { "right after the change, the settings not written yet", 0ms, 12 },
+        { "while the settings are being written", 1200ms, 25 },
+    };
+    for (const auto& stopCase : cases)
+    {
+        SCOPED_TRACE (stopCase.moment);
+        ASSERT_NO_FATAL_FAILURE (start (false, slowSyncMs));
+        const auto changed = setPreference (connect ("Tunes"), stopCase.tune);
+        std::this_thread::sleep_until (changed + stopCase.afterChange);
+        const auto stopped = stop();
+        EXPECT_LT (stopped, 2000.0 * CorvaneTest::InstrumentProcess::sanitizerSlowdown());
+        std::cout << "stop " << stopCase.moment << ": " << stopped << " ms\n";
+
+        // The next start reads the change back from the disk.
+        ASSERT_NO_FATAL_FAILURE (start (false, 1));
+        EXPECT_EQ (connect ("Reads").digest (preference).value().int_value(), stopCase.tune);
+        stop();
+    }
 }
 } // namespace
 } // namespace CorvaneServerTest
