@@ -108,7 +108,7 @@ Engine::GlobalSettingsWriteTimer::~GlobalSettingsWriteTimer()
 
 void Engine::GlobalSettingsWriteTimer::timerCallback()
 {
-    engine.writeSettingsOutsideTheLock();
+    engine.writeSettings();
     timers.stopTimer (*this, false);
 }
 
@@ -399,8 +399,10 @@ void Engine::stop()
     if (hvtManager != nullptr)
         hvtManager->stopTimer();
     settingsWriteTimer.reset();
+    // Most often the timer's write saved these bytes already: a slow disk's syncs are not waited
+    // for twice.
     if (! startFailed)
-        writeSettingsOutsideTheLock();
+        writeSettings (SettingsWriter::Unchanged::passedBy);
     invalidateMuid();
 
     if (auto* product = ProductBase::getInstance(); product != nullptr && productToldStarted)
@@ -902,10 +904,10 @@ SettingsWriter::Snapshot Engine::takeSettings()
 
 bool Engine::writeSettings()
 {
-    return settingsWriter.write (takeSettings());
+    return writeSettings (SettingsWriter::Unchanged::saved);
 }
 
-bool Engine::writeSettingsOutsideTheLock()
+bool Engine::writeSettings (SettingsWriter::Unchanged unchanged)
 {
     SettingsWriter::Snapshot snapshot;
     {
@@ -913,7 +915,7 @@ bool Engine::writeSettingsOutsideTheLock()
         RecursiveSharedMutex::ScopedReadLock lock (getContext().getObjectTreeLock());
         snapshot = takeSettings();
     }
-    return settingsWriter.write (snapshot);
+    return settingsWriter.write (snapshot, unchanged);
 }
 
 void Engine::scheduleSettingsWrite()

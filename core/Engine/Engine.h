@@ -80,8 +80,9 @@ public:
     void processPeriod (float loadRatio);
 
     /** Saves the preferences (and the product settings) with the safe save, unless the product
-        keeps no preferences files; false when a file could not be saved. The caller holds the
-        object tree's lock, or nothing edits the settings: their bytes are taken in place. */
+        keeps no preferences files; false when a file could not be saved. Their bytes are taken
+        under the object tree's shared lock, and saved holding no lock: the caller holds no shared
+        hold of the tree (which would wait for a writer that waits for it). */
     bool writeSettings();
 
     /** (Re)starts the 1000 ms write timer, unless the preferences are being restored. */
@@ -321,8 +322,8 @@ private:
     bool readWithBackup (StorableObjectBase& object, const std::string& path);
     /** The settings files' bytes; the caller holds the tree lock, or nothing edits them. */
     SettingsWriter::Snapshot takeSettings();
-    /** Takes the settings' bytes under the tree's shared lock, then saves them holding no lock. */
-    bool writeSettingsOutsideTheLock();
+    /** `writeSettings`, passing by the files whose bytes it saved last (the stop's). */
+    bool writeSettings (SettingsWriter::Unchanged unchanged);
     void loadSoundData (const std::vector<Uuid>& collections, std::uint64_t totalSize);
 
     class LibraryListener;

@@ -13,7 +13,7 @@ std::uint64_t SettingsWriter::nextGeneration() noexcept
     return lastGeneration.fetch_add (1) + 1;
 }
 
-bool SettingsWriter::isOnDisk (const File& file, std::uint64_t generation) const
+bool SettingsWriter::isOnDisk (const File& file, std::uint64_t generation, Unchanged unchanged) const
 {
     const auto found = saved.find (file.path);
     if (found == saved.end())
@@ -21,15 +21,15 @@ bool SettingsWriter::isOnDisk (const File& file, std::uint64_t generation) const
     if (found->second.generation > generation)
         return true;
     std::uint64_t size = 0;
-    return found->second.bytes == file.bytes && FileSystem::getInstance()->getFileSize (file.path, size) && size == file.bytes.size();
+    return unchanged == Unchanged::passedBy && found->second.bytes == file.bytes && FileSystem::getInstance()->getFileSize (file.path, size) && size == file.bytes.size();
 }
 
-bool SettingsWriter::write (const Snapshot& snapshot)
+bool SettingsWriter::write (const Snapshot& snapshot, Unchanged unchanged)
 {
     const std::lock_guard lock (turn);
     std::vector<const File*> toSave;
     for (const auto& file : snapshot.files)
-        if (! isOnDisk (file, snapshot.generation))
+        if (! isOnDisk (file, snapshot.generation, unchanged))
             toSave.push_back (&file);
 
     // Each save waits for its own syncs; side by side, the write waits for one file's.

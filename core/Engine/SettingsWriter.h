@@ -31,14 +31,21 @@ public:
         bool whole = true; // false when a file's bytes could not be taken: the write fails then
     };
 
+    /** What becomes of a file whose bytes are those last saved there. */
+    enum class Unchanged
+    {
+        saved,   // saved again
+        passedBy // passed by while the file still has their size
+    };
+
     /** The generation of a snapshot taken now; the caller holds what keeps the files' objects
         still while it takes their bytes. */
     std::uint64_t nextGeneration() noexcept;
 
     /** Saves the snapshot's files. A file is passed by when a later snapshot's bytes are on the
-        disk already, or when the bytes it last saved there are these and the file still has
-        their size. Answers false when a file could not be saved. */
-    bool write (const Snapshot& snapshot);
+        disk already, and as `unchanged` says when its bytes are those last saved there. Answers
+        false when a file could not be saved. */
+    bool write (const Snapshot& snapshot, Unchanged unchanged);
 
 private:
     struct Saved
@@ -47,7 +54,7 @@ private:
         std::string bytes;
     };
 
-    bool isOnDisk (const File& file, std::uint64_t generation) const;
+    bool isOnDisk (const File& file, std::uint64_t generation, Unchanged unchanged) const;
 
     std::mutex turn; // one write at a time, so that an older snapshot never replaces a newer one
     std::atomic<std::uint64_t> lastGeneration { 0 };

@@ -3,9 +3,9 @@
 // needs, so those are answered in a few milliseconds beside back-to-back saves; the first save
 // after a start syncs only what it wrote; a stop ends within 2 s; and a save whose syncs fail
 // answers an error while the object keeps its row and UUID, which digests show meanwhile too.
-// The settings files are written the same way: knob moves and saves go on while they sync, and
-// a stop on a disk of 500 ms syncs, with the settings still to write or being written, ends
-// within 2 s with them on the disk.
+// The settings files are written the same way, by their timer or at a client's request: knob
+// moves and saves go on while they sync, and a stop on a disk of 500 ms syncs, with the settings
+// still to write or being written, ends within 2 s with them on the disk.
 
 #include "FreePort.h"
 #include "InstrumentConnection.h"
@@ -294,6 +294,7 @@ TEST_F (InstrumentSlowSyncs, KnobMovesAndSavesWhileTheSettingsAreWrittenDoNotWai
     ASSERT_NO_FATAL_FAILURE (start());
     auto& editor = connect ("Knobs");
     auto& saver = connect ("Saves");
+    auto& settings = connect ("Settings");
     ASSERT_EQ (saver.writeToDatabase (performance).result(), RESULT_OK);
     const auto knobValue = editor.digest (knob).value();
     ASSERT_TRUE (knobValue.has_int_value()) << knobValue.DebugString();
@@ -301,13 +302,22 @@ TEST_F (InstrumentSlowSyncs, KnobMovesAndSavesWhileTheSettingsAreWrittenDoNotWai
     fs::remove (preferencesFile(), ignored);
 
     // A second after the change the settings are written: each file's data and folder syncs.
+    // Another client has them written again and again meanwhile.
     const auto changed = setPreference (editor, 12);
     std::atomic<bool> running { true };
-    std::atomic<int> failedSaves { 0 };
-    std::vector<double> saves, moves;
+    std::atomic<int> failedSaves { 0 }, failedWrites { 0 };
+    std::vector<double> saves, moves, writes;
     double written = 0;
     {
         auto saving = saveBackToBack (saver, 0, running, saves, failedSaves);
+        std::jthread writing ([&] {
+            while (running)
+            {
+                WriteGlobalSettingsResponse response;
+                writes.push_back (timed ([&] { settings.files().WriteGlobalSettings (WriteGlobalSettingsRequest(), &response, 20000); }));
+                failedWrites += response.result() == RESULT_OK ? 0 : 1;
+            }
+        });
         const auto end = changed + 3500ms;
         for (int i = 0; Clock::now() < end; ++i)
         {
@@ -326,6 +336,9 @@ TEST_F (InstrumentSlowSyncs, KnobMovesAndSavesWhileTheSettingsAreWrittenDoNotWai
     ASSERT_GT (written, 0.0) << "the settings were not written within 3.5 s of the change";
     ASSERT_GE (saves.size(), 3u);
     EXPECT_EQ (failedSaves.load(), 0);
+    ASSERT_GE (writes.size(), 3u);
+    EXPECT_EQ (failedWrites.load(), 0);
+    EXPECT_GE (percentileOf (writes, 0), 2 * syncDelayMs) << "a write of the settings waits for their data's and folder's syncs";
     const auto slowdown = CorvaneTest::InstrumentProcess::sanitizerSlowdown();
     // A move waits for no sync at all; a save for its own, never for the settings' as well.
     EXPECT_LT (percentileOf (moves, 1), syncDelayMs * slowdown)
@@ -334,7 +347,8 @@ TEST_F (InstrumentSlowSyncs, KnobMovesAndSavesWhileTheSettingsAreWrittenDoNotWai
         << saves.size() << " saves: median " << percentileOf (saves, 0.5) << " ms, longest " << percentileOf (saves, 1);
     std::cout << "settings on the disk " << written << " ms after the change; knob moves " << moves.size() << ": median "
               << percentileOf (moves, 0.5) << " ms, longest " << percentileOf (moves, 1) << " ms; saves " << saves.size() << ": median "
-              << percentileOf (saves, 0.5) << " ms, longest " << percentileOf (saves, 1) << " ms\n";
+              << percentileOf (saves, 0.5) << " ms, longest " << percentileOf (saves, 1) << " ms; settings written by a client " << writes.size()
+              << " times: median " << percentileOf (writes, 0.5) << " ms\n";
 }
 
 TEST_F (InstrumentSlowSyncs, AStopWithTheSettingsToWriteEndsWithinTwoSecondsOnASlowerDisk)
