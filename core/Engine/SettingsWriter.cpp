@@ -21,7 +21,8 @@ bool SettingsWriter::isOnDisk (const File& file, std::uint64_t generation, Uncha
     if (found->second.generation > generation)
         return true;
     std::uint64_t size = 0;
-    return unchanged == Unchanged::passedBy && found->second.bytes == file.bytes && FileSystem::getInstance()->getFileSize (file.path, size) && size == file.bytes.size();
+    return unchanged == Unchanged::passedBy && found->second.bytes == file.bytes
+        && FileSystem::getInstance()->getFileSize (file.path, size) && size == file.bytes.size();
 }
 
 bool SettingsWriter::write (const Snapshot& snapshot, Unchanged unchanged)
