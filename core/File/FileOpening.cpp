@@ -142,7 +142,7 @@ bool replaceFileWith (const std::string& path, const std::function<bool (const s
     }
 
     // A power cut after the rename must find the new data under the name, not an empty file.
-    if (replaced && sync == FileSync::synced)
+    if (replaced && sync != FileSync::byCaller)
         replaced = syncFileData (temporary);
 
     if (replaced)
@@ -187,7 +187,7 @@ bool replaceFileIn (const FolderDescriptor& folder, const std::string& name, con
     }
 
     // A power cut after the rename must find the new data under the name, not an empty file.
-    if (replaced && sync == FileSync::synced)
+    if (replaced && sync != FileSync::byCaller)
         replaced = syncOpenFileData (descriptor, folder.nameOf (temporary));
 
     replaced = ::close (descriptor) == 0 && replaced;

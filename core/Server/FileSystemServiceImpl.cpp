@@ -164,17 +164,11 @@ void FileSystemServiceImpl::WriteGlobalSettings (const WriteGlobalSettingsReques
 {
     WriteGlobalSettingsResponse response;
     response.set_result (RESULT_OK);
-    // The answer leaves inside the lock, so that a client that hears it finds the file written.
-    std::optional<RecursiveSharedMutex::ScopedReadLock> lock;
-
+    // The settings' bytes are taken under the tree's lock and synced holding none: knobs and
+    // notes go on while a slow disk syncs; the answer leaves once the files are.
     guardServiceMethod (serviceName, "WriteGlobalSettings", response, [&]
     {
-        lock.emplace (server.getObjectTreeLock());
-        auto& context = server.getContext();
-        bool written = false;
-        context.getSynchronousCallQueue().callDirectly ([&] { written = context.writeGlobalSettings(); });
-
-        if (! written)
+        if (! server.getContext().writeGlobalSettings())
             response.set_result (RESULT_FILE_IO_ERROR);
     });
 

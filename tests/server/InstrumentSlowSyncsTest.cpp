@@ -3,6 +3,9 @@
 // needs, so those are answered in a few milliseconds beside back-to-back saves; the first save
 // after a start syncs only what it wrote; a stop ends within 2 s; and a save whose syncs fail
 // answers an error while the object keeps its row and UUID, which digests show meanwhile too.
+// The settings files are written the same way, by their timer or at a client's request: knob
+// moves and saves go on while they sync, and a stop on a disk of 500 ms syncs, with the settings
+// still to write or being written, ends within 2 s with them on the disk.
 
 #include "SlowSyncInstrument.h"
 
@@ -30,6 +33,8 @@ using Clock = std::chrono::steady_clock;
 using CorvaneTest::millisecondsSince;
 using CorvaneTest::percentileOf;
 
+// A preference: its change writes the settings files a second after it.
+const std::string preference = "|System Preferences|Master Tune";
 
 /** The rows and UUIDs that a digest names: its own and the one it was copied from. */
 struct Identity
@@ -55,6 +60,17 @@ void PrintTo (const Identity& identity, std::ostream* out)
 
 class InstrumentSlowSyncs : public SlowSyncInstrument
 {
+protected:
+    fs::path preferencesFile() const { return dataFolder() / "Internal" / "Corvane.preferences"; }
+
+    /** Sets the preference to `tune` and answers when the answer came. */
+    Clock::time_point setPreference (InstrumentConnection& client, std::int32_t tune)
+    {
+        Value value;
+        value.set_int_value (tune);
+        EXPECT_EQ (client.setValue (preference, value), RESULT_OK);
+        return Clock::now();
+    }
 };
 
 TEST_F (InstrumentSlowSyncs, KnobMovesNotesAndDigestsBesideBackToBackSavesDoNotWaitForTheSyncs)
@@ -157,6 +173,97 @@ TEST_F (InstrumentSlowSyncs, ASaveWhoseSyncsFailKeepsItsRowAndUuidWhileDigestsAr
 
     // Its syncs work again: the next save is stored.
     EXPECT_EQ (saver.writeToDatabase (performance, stored.database_row_id()).result(), RESULT_OK);
+}
+
+TEST_F (InstrumentSlowSyncs, KnobMovesAndSavesWhileTheSettingsAreWrittenDoNotWaitForTheirSyncs)
+{
+    ASSERT_NO_FATAL_FAILURE (start());
+    auto& editor = connect ("Knobs");
+    auto& saver = connect ("Saves");
+    auto& settings = connect ("Settings");
+    ASSERT_EQ (saver.writeToDatabase (performance).result(), RESULT_OK);
+    const auto knobValue = editor.digest (knob).value();
+    ASSERT_TRUE (knobValue.has_int_value()) << knobValue.DebugString();
+    std::error_code ignored;
+    fs::remove (preferencesFile(), ignored);
+
+    // A second after the change the settings are written: each file's data and folder syncs.
+    // Another client has them written again and again meanwhile.
+    const auto changed = setPreference (editor, 12);
+    std::atomic<bool> running { true };
+    std::atomic<int> failedSaves { 0 }, failedWrites { 0 };
+    std::vector<double> saves, moves, writes;
+    double written = 0;
+    {
+        auto saving = saveBackToBack (saver, 0, running, saves, failedSaves);
+        std::jthread writing ([&] {
+            while (running)
+            {
+                WriteGlobalSettingsResponse response;
+                writes.push_back (timed ([&] { settings.files().WriteGlobalSettings (WriteGlobalSettingsRequest(), &response, 20000); }));
+                failedWrites += response.result() == RESULT_OK ? 0 : 1;
+            }
+        });
+        const auto end = changed + 3500ms;
+        for (int i = 0; Clock::now() < end; ++i)
+        {
+            Value value;
+            value.set_int_value (knobValue.int_value() + (i % 10));
+            QueryResult result = RESULT_OK;
+            moves.push_back (timed ([&] { result = editor.setValue (knob, value); }));
+            EXPECT_EQ (result, RESULT_OK);
+            if (written == 0 && fs::exists (preferencesFile(), ignored))
+                written = millisecondsSince (changed);
+            std::this_thread::sleep_for (5ms);
+        }
+        running = false;
+    }
+
+    ASSERT_GT (written, 0.0) << "the settings were not written within 3.5 s of the change";
+    ASSERT_GE (saves.size(), 3u);
+    EXPECT_EQ (failedSaves.load(), 0);
+    ASSERT_GE (writes.size(), 3u);
+    EXPECT_EQ (failedWrites.load(), 0);
+    EXPECT_GE (percentileOf (writes, 0), 2 * syncDelayMs) << "a write of the settings waits for their data's and folder's syncs";
+    const auto slowdown = CorvaneTest::InstrumentProcess::sanitizerSlowdown();
+    // A move waits for no sync at all; a save for its own, never for the settings' as well.
+    EXPECT_LT (percentileOf (moves, 1), syncDelayMs * slowdown)
+        << moves.size() << " knob moves: median " << percentileOf (moves, 0.5) << " ms, longest " << percentileOf (moves, 1);
+    EXPECT_LT (percentileOf (saves, 1), percentileOf (saves, 0.5) + syncDelayMs * slowdown)
+        << saves.size() << " saves: median " << percentileOf (saves, 0.5) << " ms, longest " << percentileOf (saves, 1);
+    std::cout << "settings on the disk " << written << " ms after the change; knob moves " << moves.size() << ": median "
+              << percentileOf (moves, 0.5) << " ms, longest " << percentileOf (moves, 1) << " ms; saves " << saves.size() << ": median "
+              << percentileOf (saves, 0.5) << " ms, longest " << percentileOf (saves, 1) << " ms; settings written by a client " << writes.size()
+              << " times: median " << percentileOf (writes, 0.5) << " ms\n";
+}
+
+TEST_F (InstrumentSlowSyncs, AStopWithTheSettingsToWriteEndsWithinTwoSecondsOnASlowerDisk)
+{
+    constexpr int slowSyncMs = 500;
+    const struct
+    {
+        const char* moment;
+        std::chrono::milliseconds afterChange;
+        std::int32_t tune;
+    } cases[] = {
+        { "right after the change, the settings not written yet", 0ms, 12 },
+        { "while the settings are being written", 1200ms, 25 },
+    };
+    for (const auto& stopCase : cases)
+    {
+        SCOPED_TRACE (stopCase.moment);
+        ASSERT_NO_FATAL_FAILURE (start (false, slowSyncMs));
+        const auto changed = setPreference (connect ("Tunes"), stopCase.tune);
+        std::this_thread::sleep_until (changed + stopCase.afterChange);
+        const auto stopped = stop();
+        EXPECT_LT (stopped, 2000.0 * CorvaneTest::InstrumentProcess::sanitizerSlowdown());
+        std::cout << "stop " << stopCase.moment << ": " << stopped << " ms\n";
+
+        // The next start reads the change back from the disk.
+        ASSERT_NO_FATAL_FAILURE (start (false, 1));
+        EXPECT_EQ (connect ("Reads").digest (preference).value().int_value(), stopCase.tune);
+        stop();
+    }
 }
 } // namespace
 } // namespace CorvaneServerTest

@@ -44,12 +44,12 @@ protected:
         }
     }
 
-    /** Starts the test instrument on the data folder with every sync 200 ms slower, and every
-        sync failing while the flag file exists. */
-    void start (bool factoryContent = false)
+    /** Starts the test instrument on the data folder with every sync `delayMs` (200 ms unless
+        told) slower, and every sync failing while the flag file exists. */
+    void start (bool factoryContent = false, int delayMs = syncDelayMs)
     {
         const std::vector<std::string> environment {
-            std::string (Corvane::TestInstrument::syncDelayVariable) + "=" + std::to_string (syncDelayMs * 1000),
+            std::string (Corvane::TestInstrument::syncDelayVariable) + "=" + std::to_string (delayMs * 1000),
             std::string (Corvane::TestInstrument::failingSyncsVariable) + "=" + flag().string()
         };
         for (int attempt = 0; attempt < 8 && instrument == nullptr; ++attempt)
