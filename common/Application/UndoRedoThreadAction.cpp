@@ -107,6 +107,7 @@ void UndoRedoThreadAction::startRun (int direction)
     running = true;
     lostConnection.store (false);
     refused.store (false);
+    refusalEndsHistory.store (false);
     {
         const std::lock_guard<std::mutex> lock (warningMutex);
         heldWarnings.clear();
@@ -181,6 +182,12 @@ void UndoRedoThreadAction::refuseRun (const juce::String& title, const juce::Str
 {
     refused.store (true);
     warnAfterRun (title, message);
+}
+
+void UndoRedoThreadAction::refuseRunAndEndHistory (const juce::String& title, const juce::String& message)
+{
+    refusalEndsHistory.store (true);
+    refuseRun (title, message);
 }
 
 void UndoRedoThreadAction::timerCallback()
@@ -259,9 +266,15 @@ void UndoRedoThreadAction::finishRun()
         for (const auto& [title, message] : warnings)
             context.showAlertAsync (juce::MessageBoxIconType::WarningIcon, title, message);
 
-    // A refusal changed nothing: its own warning says why, and the history still matches.
+    // A refusal changed nothing: its own warning says why, and the history still matches, unless
+    // the refusal ends it (this action goes with it, so nothing of it is touched after the clear).
     if (lastResult.load() || (refused.load() && ! lostConnection.load()))
+    {
+        if (! lastResult.load() && refusalEndsHistory.load())
+            if (auto* undoManager = context.getLibrarianUndoManager())
+                undoManager->clearUndoHistory();
         return;
+    }
 
     // The history no longer matches the instrument, and JUCE cannot drop one entry: it all goes,
     // this action with it, so nothing of this object is touched after the clear.

@@ -73,6 +73,9 @@ protected:
     /** Ends the running work as refused, with this one warning: nothing changed, so the run adds
         no warning of its own and the undo history stays; any thread. The work then returns false. */
     void refuseRun (const juce::String& title, const juce::String& message);
+    /** Refuses the running work like `refuseRun`, and ends the undo history once the run is over:
+        the history's step can no longer be undone or redone as it stands; any thread. */
+    void refuseRunAndEndHistory (const juce::String& title, const juce::String& message);
     /** True on this action's own thread. */
     bool isOwnThread() const noexcept { return juce::Thread::getCurrentThread() == this; }
 
@@ -104,6 +107,7 @@ private:
     std::uint64_t runSession = 0;
     std::atomic<bool> lostConnection { false };
     std::atomic<bool> refused { false };
+    std::atomic<bool> refusalEndsHistory { false };
     std::mutex warningMutex;
     std::vector<std::pair<juce::String, juce::String>> heldWarnings;
 

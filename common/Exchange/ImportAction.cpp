@@ -98,6 +98,15 @@ bool ImportAction::doUndo()
         report.clear();
     }
 
+    // A row changed since the import is not the import's to delete or put back: the whole undo
+    // is refused, so no row is left half undone, and no redo can import over that change.
+    if (const auto changed = importer.findRowChangedSinceImport (entries); changed.isNotEmpty())
+    {
+        refuseRunAndEndHistory ("Undo " + getName(), "\"" + changed + "\" has changed since the import, in this or another editor. The import "
+                                "is not undone, so that nothing of that change is lost. The librarian's undo history has been cleared.");
+        return false;
+    }
+
     return importer.runUndoImport (entries, closeSetList);
 }
 

@@ -376,6 +376,10 @@ bool ItemImporter::runImport (Entries& entries, juce::String& report, const Stor
     if (! group.empty() && ! importGroup (group, groupMakeUnique, renamed, imported, updated))
         return false;
 
+    for (auto& file : entries)
+        for (auto& entry : file)
+            entry.importedState = (entry.overwrite || ! entry.noChange) && ! entry.importedUuid.isNull() ? readRowState (entry.importedUuid) : std::string();
+
     if (! imported.isEmpty())
         report << "Imported: " << joined (imported) << "\n\n";
     if (! updated.isEmpty())
@@ -416,6 +420,36 @@ bool ItemImporter::importGroup (std::vector<Entry*>& group, bool makeUnique, std
 
     group.clear();
     return true;
+}
+
+std::string ItemImporter::readRowState (const Uuid& uuid)
+{
+    std::vector<std::int64_t> rowIds;
+    SoundLibraryBase::Record record;
+    std::string image;
+
+    if (uuid.isNull() || ! library.getRowIdsForUuids ({ uuid }, rowIds) || rowIds.size() != 1 || rowIds[0] == 0
+        || rowIds[0] == std::numeric_limits<std::int64_t>::max())
+        return "(none)";
+
+    if (! library.readRecord (rowIds[0], record) || ! library.exportToBuffer (rowIds[0], image, true))
+        return {};
+
+    // What playing a sound or rating it changes is no change of the sound.
+    record.mutable_info()->clear_last_accessed_unix_time();
+    record.mutable_info()->clear_total_play_second();
+    record.mutable_info()->clear_rating();
+    return std::to_string (rowIds[0]) + "\n" + record.SerializeAsString() + image;
+}
+
+juce::String ItemImporter::findRowChangedSinceImport (const Entries& entries)
+{
+    for (const auto& file : entries)
+        for (const auto& entry : file)
+            if (! entry.importedState.empty() && readRowState (entry.importedUuid) != entry.importedState)
+                return juce::String::fromUTF8 (entry.info.name().c_str());
+
+    return {};
 }
 
 bool ItemImporter::runUndoImport (Entries& entries, const std::function<void (std::int64_t)>& closeSetList)

@@ -38,6 +38,7 @@ public:
         bool makeUnique = false;              ///< import as a new copy
         bool overwrite = false;               ///< replace the existing item
         bool alone = false;                   ///< the library answers it without a record: sent on its own
+        std::string importedState;            ///< the row as the import left it (`readRowState`), empty when unread
     };
 
     /** The entries of each file, in file order. */
@@ -61,6 +62,11 @@ public:
         every deleted row id before the deletion. False after a failure. */
     bool runUndoImport (Entries& entries, const std::function<void (std::int64_t)>& closeSetList);
 
+    /** The name of the first row the import wrote that has changed since (a restore, a save, a
+        rename or a delete, here or in another editor), or empty when every row it wrote is as it
+        left it: an undo then deletes or puts back nothing but the import's own work. */
+    juce::String findRowChangedSinceImport (const Entries& entries);
+
     /** The undo step's name: "Import File", "Import Files" for more than one file. */
     static juce::String getActionName (int numFiles);
 
@@ -68,6 +74,7 @@ public:
     static juce::String getImportPattern (ApplicationContext& context);
 
 private:
+    std::string readRowState (const Uuid& uuid);
     bool readFile (const juce::String& path, std::vector<Entry>& entries, int& skipFactory);
     bool checkEntries (Entries& entries);
     bool dryRun (const std::vector<Entry*>& group, std::vector<SoundLibraryBase::ImportResult>& answers);

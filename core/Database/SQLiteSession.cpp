@@ -288,6 +288,16 @@ SQLiteSession::Reading::Reading (SQLiteSession& readSession) : session (readSess
     innermostReading = this;
 }
 
+SQLiteSession::Reading::Reading (SQLiteSession& readSession, bool keepsItsState) : Reading (readSession)
+{
+    if (! keepsItsState || outer != nullptr || ! session.readsApart || session.writeMutex.isHeldByCurrentThread())
+        return;
+    auto* own = reader();
+    endRead (*own);
+    session.beginDurableRead (*own);
+    steady = true;
+}
+
 SQLiteSession::Reading::~Reading()
 {
     innermostReading = enclosing;
@@ -309,6 +319,8 @@ Poco::Data::Session& SQLiteSession::Reading::connection()
         return *session.connection;
     // Each statement reads the state of its start, as far as that is known to stay.
     auto* taken = reader();
+    if ((outer != nullptr ? outer->steady : steady) && taken->inTransaction)
+        return *taken->session;
     endRead (*taken);
     session.beginDurableRead (*taken);
     return *taken->session;

@@ -83,6 +83,13 @@ public:
     public:
         /** Begins the thread's reading of the session, or joins the one it is inside. */
         explicit Reading (SQLiteSession& session);
+        /** With `steady`, a new outermost reading takes the state it reads here, waiting here
+            until that state is known to stay as any read does (throwing as it does), and every
+            statement inside it reads that one state: for work that must wait for no sync later,
+            such as work under the object tree, begun before that is taken. It sees no commit
+            made after it began, the thread's own neither. Inside another reading, or on a
+            thread that holds the write lock, it is an ordinary one. */
+        Reading (SQLiteSession& session, bool steady);
         /** Ends it; the outermost one gives its read connection back. */
         ~Reading();
 
@@ -105,6 +112,8 @@ public:
         Reading* outer = nullptr;
         // The outermost one's read connection, once taken.
         Reader* taken = nullptr;
+        // Set on a steady outermost one, whose statements keep the state taken at its start.
+        bool steady = false;
     };
 
     /** Whether the calling thread writes inside a transaction not yet ended, so that what it

@@ -108,11 +108,7 @@ Engine::GlobalSettingsWriteTimer::~GlobalSettingsWriteTimer()
 
 void Engine::GlobalSettingsWriteTimer::timerCallback()
 {
-    {
-        // A client's edit may resize what is being written ("Scale List", the held performance).
-        RecursiveSharedMutex::ScopedReadLock lock (engine.getContext().getObjectTreeLock());
-        engine.writeSettings();
-    }
+    engine.writeSettings();
     timers.stopTimer (*this, false);
 }
 
@@ -403,8 +399,10 @@ void Engine::stop()
     if (hvtManager != nullptr)
         hvtManager->stopTimer();
     settingsWriteTimer.reset();
+    // Most often the timer's write saved these bytes already: a slow disk's syncs are not waited
+    // for twice.
     if (! startFailed)
-        writeSettings();
+        writeSettings (SettingsWriter::Unchanged::passedBy);
     invalidateMuid();
 
     if (auto* product = ProductBase::getInstance(); product != nullptr && productToldStarted)
@@ -880,22 +878,44 @@ bool Engine::readWithBackup (StorableObjectBase& object, const std::string& path
     return read;
 }
 
-bool Engine::saveSafely (StorableObjectBase& object, const std::string& path)
+SettingsWriter::Snapshot Engine::takeSettings()
 {
-    return FileSystem::getInstance()->saveSafely (object, path);
+    SettingsWriter::Snapshot snapshot;
+    snapshot.generation = settingsWriter.nextGeneration();
+    if (! options.usesPreferencesFile || systemPreferences == nullptr)
+        return snapshot;
+
+    const auto take = [&snapshot] (StorableObjectBase& object, std::string path)
+    {
+        SettingsWriter::File file { std::move (path), {} };
+        if (ObjectFile::writeToBuffer (object, file.bytes, nullptr))
+            snapshot.files.push_back (std::move (file));
+        else
+        {
+            std::cerr << "Cannot write the settings of " << file.path << std::endl;
+            snapshot.whole = false;
+        }
+    };
+    take (*systemPreferences, getPreferencesPath());
+    if (options.productSettings != nullptr && options.productSettings->isStorable())
+        take (*options.productSettings, getProductSettingsPath());
+    return snapshot;
 }
 
 bool Engine::writeSettings()
 {
-    if (! options.usesPreferencesFile || systemPreferences == nullptr)
-        return true;
+    return writeSettings (SettingsWriter::Unchanged::saved);
+}
 
-    bool saved = saveSafely (*systemPreferences, getPreferencesPath());
-
-    if (options.productSettings != nullptr && options.productSettings->isStorable())
-        saved = saveSafely (*options.productSettings, getProductSettingsPath()) && saved;
-
-    return saved;
+bool Engine::writeSettings (SettingsWriter::Unchanged unchanged)
+{
+    SettingsWriter::Snapshot snapshot;
+    {
+        // A client's edit may resize what is being written ("Scale List", the held performance).
+        RecursiveSharedMutex::ScopedReadLock lock (getContext().getObjectTreeLock());
+        snapshot = takeSettings();
+    }
+    return settingsWriter.write (snapshot, unchanged);
 }
 
 void Engine::scheduleSettingsWrite()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/EngineMidiInput.h"
+#include "Engine/SettingsWriter.h"
 #include "MIDI/MidiMessageContext.h"
 #include "Engine/SharedThreadTimer.h"
 #include "Engine/SubrateEventProcessor.h"
@@ -79,7 +80,9 @@ public:
     void processPeriod (float loadRatio);
 
     /** Saves the preferences (and the product settings) with the safe save, unless the product
-        keeps no preferences files; false when a file could not be saved. */
+        keeps no preferences files; false when a file could not be saved. Their bytes are taken
+        under the object tree's shared lock, and saved holding no lock: the caller holds no shared
+        hold of the tree (which would wait for a writer that waits for it). */
     bool writeSettings();
 
     /** (Re)starts the 1000 ms write timer, unless the preferences are being restored. */
@@ -317,7 +320,10 @@ private:
     void setUpMidiCi();
     void invalidateMuid();
     bool readWithBackup (StorableObjectBase& object, const std::string& path);
-    bool saveSafely (StorableObjectBase& object, const std::string& path);
+    /** The settings files' bytes; the caller holds the tree lock, or nothing edits them. */
+    SettingsWriter::Snapshot takeSettings();
+    /** `writeSettings`, passing by the files whose bytes it saved last (the stop's). */
+    bool writeSettings (SettingsWriter::Unchanged unchanged);
     void loadSoundData (const std::vector<Uuid>& collections, std::uint64_t totalSize);
 
     class LibraryListener;
@@ -332,6 +338,7 @@ private:
     StartOptions options;
     TaskQueue taskQueue { *this };
     ThreadPool highPriorityPool;
+    SettingsWriter settingsWriter; // outlives the timer, whose running write uses it
     std::unique_ptr<GlobalSettingsWriteTimer> settingsWriteTimer;
     std::unique_ptr<SystemCost> systemCost;
     std::unique_ptr<SubrateEventProcessor> subrateEventProcessor;

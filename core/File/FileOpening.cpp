@@ -155,7 +155,7 @@ bool replaceFileWith (const std::string& path, const std::function<bool (const s
     }
 
     // A power cut after the rename must find the new data under the name, not an empty file.
-    if (replaced && sync == FileSync::synced)
+    if (replaced && sync != FileSync::byCaller)
         replaced = syncFileData (temporary);
 
     if (replaced)
@@ -200,7 +200,7 @@ bool replaceFileIn (const FolderDescriptor& folder, const std::string& name, con
     }
 
     // A power cut after the rename must find the new data under the name, not an empty file.
-    if (replaced && sync == FileSync::synced)
+    if (replaced && sync != FileSync::byCaller)
         replaced = syncOpenFileData (descriptor, folder.nameOf (temporary));
 
     replaced = ::close (descriptor) == 0 && replaced;

@@ -45,8 +45,9 @@ int keepRegularFile (int descriptor);
     the old one's place only when write answers true, and is removed otherwise. Something at path
     that is not a regular file (a folder, a FIFO, a device, a link) is not replaced. The folder
     must exist. Synced (the default), the new file's data is on the disk before it takes the old
-    one's place and its name is once the answer is true; a failed sync answers false (the old file
-    stays when the data's sync failed). Answers whether the file was replaced. */
+    one's place and its name is once the answer is true (with `FileSync::dataOnly`, only its data);
+    a failed sync answers false (the old file stays when the data's sync failed). Answers whether
+    the file was replaced. */
 bool replaceFileWith (const std::string& path, const std::function<bool (const std::string& temporaryPath)>& write,
                       FileSync sync = FileSync::synced);
 

@@ -37,10 +37,12 @@ bool createFoldersSynced (const std::string& folder);
 void setFileSyncObserver (std::function<bool (const std::string& path)> observer);
 
 /** How a writer leaves its file: synced before it answers, or synced later by its caller, which
-    syncs many together (the sound library's stored files). */
+    syncs many together (the sound library's stored files), or with its data synced and its name
+    left to the caller, which renames it again and then syncs the folder once (a safe save). */
 enum class FileSync
 {
     synced,
-    byCaller
+    byCaller,
+    dataOnly
 };
 } // namespace Corvane

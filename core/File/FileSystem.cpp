@@ -34,6 +34,14 @@ namespace
 FileSystem* instance = nullptr;
 bool creatingInstance = false;
 
+// Through a copy of the descriptor, which its caller closes.
+bool writeBytesTo (int descriptor, const std::string& bytes)
+{
+    BinaryFileWrite file;
+    const int copy = ::fcntl (descriptor, F_DUPFD_CLOEXEC, 0);
+    return file.adopt (copy) && file.write (bytes.data(), bytes.size()) && file.closeAndCheck();
+}
+
 fs::path withoutTrailingSeparator (const fs::path& path)
 {
     if (! path.has_filename() && path.has_relative_path())
@@ -443,12 +451,7 @@ bool FileSystem::writeFile (const std::string& filePath, std::int64_t offset, co
 
 bool FileSystem::replaceFile (const std::string& filePath, const std::string& bytes)
 {
-    return replaceFile (filePath, [&bytes] (int descriptor)
-    {
-        BinaryFileWrite file;
-        const int copy = ::fcntl (descriptor, F_DUPFD_CLOEXEC, 0);
-        return file.adopt (copy) && file.write (bytes.data(), bytes.size()) && file.closeAndCheck();
-    });
+    return replaceFile (filePath, [&bytes] (int descriptor) { return writeBytesTo (descriptor, bytes); });
 }
 
 bool FileSystem::replaceFile (const std::string& filePath, const std::function<bool (int descriptor)>& write)
@@ -646,6 +649,16 @@ bool FileSystem::startSystemUpdate (const std::string&)
 
 bool FileSystem::saveSafely (StorableObjectBase& object, const std::string& filePath)
 {
+    return saveSafelyWith (filePath, [&object] (int descriptor) { return ObjectFile::writeToDescriptor (object, descriptor, nullptr); });
+}
+
+bool FileSystem::saveSafely (const std::string& bytes, const std::string& filePath)
+{
+    return saveSafelyWith (filePath, [&bytes] (int descriptor) { return writeBytesTo (descriptor, bytes); });
+}
+
+bool FileSystem::saveSafelyWith (const std::string& filePath, const std::function<bool (int descriptor)>& write)
+{
     const auto relative = relativeInside (filePath);
 
     if (! relative || relative->empty())
@@ -668,7 +681,9 @@ bool FileSystem::saveSafely (StorableObjectBase& object, const std::string& file
         return false;
     }
 
-    if (! replaceFileIn (folder, temporaryName, [&object] (int descriptor) { return ObjectFile::writeToDescriptor (object, descriptor, nullptr); }))
+    // Its data is synced before its first rename, and the names once after the last: a power cut
+    // before that finds the old file or the new one under the name (or the old as its backup).
+    if (! replaceFileIn (folder, temporaryName, write, FileSync::dataOnly))
     {
         std::cerr << "Cannot save temporary file: " << path << std::endl;
         return false;

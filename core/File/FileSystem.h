@@ -133,6 +133,10 @@ public:
         whether the object was saved at path. */
     bool saveSafely (StorableObjectBase& object, const std::string& path);
 
+    /** `saveSafely` of bytes already made (a container written to memory): no object is read
+        while the disk syncs. */
+    bool saveSafely (const std::string& bytes, const std::string& path);
+
 private:
     struct Walk;
 
@@ -141,6 +145,7 @@ private:
     bool sumFolder (const Walk& walk, const FolderDescriptor& folder, bool recurse, int depth, std::uint64_t& total) const;
     /** The root's descriptor, opened for the operation at hand. */
     FolderDescriptor openRoot() const;
+    bool saveSafelyWith (const std::string& filePath, const std::function<bool (int descriptor)>& write);
 
     std::string root;
     std::atomic<std::uint64_t> walkGeneration { 0 };

@@ -484,8 +484,8 @@ private:
                             record.set_id (holder);
                             rowId = holder;
                         }
-                        const auto* types = owner.getDatabaseDataTypes();
-                        if (client != nullptr && ! library.mayClientWriteSound (types != nullptr ? types[0] : 0, record.id(), uuidOf (record)))
+                        // The record's type, set when the write began: the object may be gone by now.
+                        if (client != nullptr && ! library.mayClientWriteSound (record.data_type(), record.id(), uuidOf (record)))
                         {
                             client->refuse();
                             return false;

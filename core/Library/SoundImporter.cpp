@@ -22,6 +22,8 @@
 
 #include <Poco/Data/SQLite/SQLiteException.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +55,18 @@ bool readFirstPayload (const std::string& path, std::string& typeName, std::int3
         return false;
     typeName = fileInfo.payload_info (0).type();
     version = fileInfo.payload_info (0).version();
+    return true;
+}
+
+// What identifies a file's present content: device, inode, size, modification and change times.
+bool identityOf (const std::string& path, std::array<std::int64_t, 5>& identity)
+{
+    struct stat status {};
+    if (::stat (path.c_str(), &status) != 0 || ! S_ISREG (status.st_mode))
+        return false;
+    const auto ns = [] (const timespec& time) { return static_cast<std::int64_t> (time.tv_sec) * 1000000000 + time.tv_nsec; };
+    identity = { static_cast<std::int64_t> (status.st_dev), static_cast<std::int64_t> (status.st_ino),
+                 static_cast<std::int64_t> (status.st_size), ns (status.st_mtim), ns (status.st_ctim) };
     return true;
 }
 
@@ -409,30 +423,117 @@ bool SoundImporter::prepareSingleFile (const std::string& path, Placement placem
         return false;
 
     PreparedFile file;
-    file.path = path;
-    if (! readObjectInfoFromFile (from, file.info) || ! isReadableStoredSoundFile (from, [this] { return isStopping(); })
-        || ! library.computeFileDigest (options.systemRoot, from, file.digest, generation))
+    if (! identityOf (from, file.identity))
+        return true;
+    file.readable = readObjectInfoFromFile (from, file.info) && isReadableStoredSoundFile (from, [this] { return isStopping(); })
+                 && library.computeFileDigest (options.systemRoot, from, file.digest, generation);
+    if (isStopping())
         return false;
-    // Set lists are always copied. The copy's data is synced here too. A copy that fails here
-    // is made again in the turn, where a failure is the import's.
+    if (! file.readable)
+    {
+        preparedFiles.insert_or_assign (path, std::move (file));
+        return false;
+    }
+    // Set lists are always copied, and a sound that takes a new identity is written with it. The
+    // copy's data is synced here too. A copy that fails here is made again in the turn, where a
+    // failure is the import's; so is one whose name another sound took meanwhile.
     Uuid uuid;
-    uuidFromBinaryString (file.info.uuid(), uuid);
-    if ((placement == Placement::copy || (placement == Placement::move && typeName == "SoundList")) && ! options.dryRun && ! uuid.isNull())
+    auto placed = file.info;
+    const bool renamed = chooseImportUuid (getDataTypeForTypeName (typeName), placed, uuid);
+    if (renamed)
+    {
+        // As the row will name it.
+        placed.set_original_file_path (makeValidUtf8 (fs::path (path).filename().string()));
+        file.newUuid = uuid;
+        file.placedInfo = placed;
+    }
+    const auto placing = typeName == "SoundList" && placement != Placement::leave ? Placement::copy : placement;
+    if ((renamed || placing == Placement::copy) && placing != Placement::leave && ! options.dryRun && ! uuid.isNull()
+        && ! isRefusedPlacement (typeName, uuid))
     {
         auto& copy = file.copy;
         copy.file = std::make_unique<ReplacingFile> (library.getFilePathForUuid (uuid));
         auto& ledger = library.getStoredFileLedger();
-        if (copy.file->isReady() && library.copyIntoFile (options.systemRoot, *copy.file, from, options.progress, generation))
+        const bool failedBefore = storageFailed;
+        if (copy.file->isReady()
+            && (renamed ? writeRewritten (from, placed, *copy.file, placing)
+                        : library.copyIntoFile (options.systemRoot, *copy.file, from, options.progress, generation)))
         {
             ledger.startSync (copy);
             ledger.beginSyncs (copy);
         }
+        storageFailed = failedBefore;
         if (copy.synced == nullptr || ! copy.synced->wait())
             copy = {};
     }
     if (isStopping())
         return false;
-    prepared = std::move (file);
+    preparedFiles.insert_or_assign (path, std::move (file));
+    return true;
+}
+
+bool SoundImporter::prepareFiles (const std::vector<std::string>& paths, Placement placement)
+{
+    // Each file is checked and copied under the items of the levels the walk shows it in: the
+    // walk's own item, and one for each folder down to the file's, as the walk would hold them.
+    const auto folderOf = [this] (const std::string& path) { return fs::path (relativePath (path)).parent_path(); };
+    std::map<fs::path, std::int64_t> filesIn;
+    for (const auto& path : paths)
+        ++filesIn[folderOf (path)];
+    const bool shows = LibraryRoot::of (options.systemRoot) != nullptr && ! paths.empty();
+    std::vector<std::pair<fs::path, std::unique_ptr<LibraryRoot::Progress>>> levels;
+    if (shows)
+        levels.emplace_back (fs::path(), library.makeProgress (options.systemRoot, levelProgressName (rootFolder), filesIn[fs::path()]));
+
+    for (const auto& path : paths)
+    {
+        // What the walk will not take is not read: the library's own folder, a file that became a link.
+        if (library.isInsideInternalFolder (path) && ! library.isInsideInternalFolder (rootFolder))
+            continue;
+        if (options.heldFolders != nullptr && ! options.heldFolders->isPlainFile (path))
+            continue;
+        const auto folder = folderOf (path);
+        if (shows)
+        {
+            std::vector<fs::path> chain;
+            for (auto inner = folder; ! inner.empty(); inner = inner.parent_path())
+                chain.insert (chain.begin(), inner);
+            std::size_t kept = 1;
+            while (kept < levels.size() && kept <= chain.size() && levels[kept].first == chain[kept - 1])
+                ++kept;
+            levels.resize (kept);
+            for (auto next = kept - 1; next < chain.size(); ++next)
+                levels.emplace_back (chain[next], library.makeProgress (options.systemRoot, levelProgressName (chain[next].string()), filesIn[chain[next]]));
+        }
+        if (! prepareSingleFile (path, placement) && isStopping())
+            return false;
+        if (shows && levels.back().second != nullptr)
+            levels.back().second->advance (1);
+    }
+    return ! isStopping();
+}
+
+SoundImporter::PreparedFile* SoundImporter::findPrepared (const std::string& path)
+{
+    const auto found = preparedFiles.find (path);
+    std::array<std::int64_t, 5> identity {};
+    // The file opened now, which a name swapped since the preparation does not lead elsewhere.
+    if (found == preparedFiles.end() || ! identityOf (sourceOf (path), identity) || identity != found->second.identity)
+        return nullptr;
+    return &found->second;
+}
+
+bool SoundImporter::writeRewritten (const std::string& source, const ObjectInfo& info, ReplacingFile& file, Placement placement)
+{
+    // The new identity goes into a file of its own: a copy keeps a read-only source's mode.
+    std::string bytes, rewritten;
+    if (! SoundLibrary::readWholeFile (source, bytes) || ! replaceObjectInfoInBuffer (rewritten, bytes, info))
+        return false;
+    if (! library.writeIntoFile (options.systemRoot, file, rewritten, generation))
+        return failedToStore();
+    if (placement == Placement::copy && options.progress != nullptr)
+        if (auto* root = LibraryRoot::of (options.systemRoot))
+            root->advanceLibraryProgress (*options.progress, (static_cast<std::int64_t> (bytes.size()) + 1023) / 1024);
     return true;
 }
 
@@ -442,15 +543,19 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
     Record record;
     auto& info = *record.mutable_info();
     // A sound that a load could not read gets no row.
-    const bool wasPrepared = prepared.has_value() && prepared->path == path;
+    const auto* prepared = contents == nullptr ? findPrepared (path) : nullptr;
     if (contents != nullptr)
     {
         if (! contents->described || ! contents->readable)
             return false;
         info = contents->info;
     }
-    else if (wasPrepared)
+    else if (prepared != nullptr)
+    {
+        if (! prepared->readable)
+            return false;
         info = prepared->info;
+    }
     else if (! readObjectInfoFromFile (sourceOf (path), info) || ! isReadableStoredSoundFile (sourceOf (path), [this] { return isStopping(); }))
         return false;
     if (namesWithNul (info))
@@ -459,12 +564,12 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
 
     const auto dataType = getDataTypeForTypeName (typeName);
     Uuid uuid;
-    const bool uuidChanged = chooseImportUuid (dataType, info, uuid);
+    const bool uuidChanged = chooseImportUuid (dataType, info, uuid, prepared != nullptr ? prepared->newUuid : Uuid());
     if (isRefusedPlacement (typeName, uuid))
         return false;
 
     // As a copy that filled the disk would: the import is refused whole.
-    if (placement == Placement::copy && contents == nullptr && ! wasPrepared && ! options.dryRun && ! fitsOnDisk (sourceOf (path)))
+    if (placement == Placement::copy && contents == nullptr && prepared == nullptr && ! options.dryRun && ! fitsOnDisk (sourceOf (path)))
         return failedToStore();
 
     Digest digest {};
@@ -477,7 +582,7 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
     }
     else if (contents != nullptr)
         digest = contents->digest;
-    else if (wasPrepared)
+    else if (prepared != nullptr)
         digest = prepared->digest;
     else if (! library.computeFileDigest (options.systemRoot, sourceOf (path), digest, generation))
         return false;
@@ -510,9 +615,13 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
     if (fs::exists (destination, error) && fs::equivalent (destination, from, error))
         return true;
 
-    // The copy made before the write's turn, when it is the one wanted here.
-    const bool copiedAhead = placement == Placement::copy && rewrittenInfo == nullptr && prepared.has_value() && prepared->copy.file != nullptr
-                          && prepared->path == source && prepared->copy.file->getTargetPath() == destination;
+    // The copy made before the write's turn, when it is the one wanted here: the same identity,
+    // or the new one it was written with (unless its name was taken meanwhile).
+    auto* prepared = findPrepared (source);
+    const bool copiedAhead = prepared != nullptr && prepared->copy.file != nullptr && prepared->copy.file->getTargetPath() == destination
+                          && (rewrittenInfo == nullptr ? placement == Placement::copy && ! prepared->placedInfo.has_value()
+                                                       : prepared->placedInfo.has_value()
+                                                             && prepared->placedInfo->SerializeAsString() == rewrittenInfo->SerializeAsString());
     StoredFileLedger::Pending pending;
     if (copiedAhead)
         pending = std::move (prepared->copy);
@@ -522,15 +631,8 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
         return failedToStore();
     if (rewrittenInfo != nullptr)
     {
-        // The new identity goes into a file of its own: a copy keeps a read-only source's mode.
-        std::string bytes, rewritten;
-        if (! SoundLibrary::readWholeFile (from, bytes) || ! replaceObjectInfoInBuffer (rewritten, bytes, *rewrittenInfo))
+        if (! copiedAhead && ! writeRewritten (from, *rewrittenInfo, *pending.file, placement))
             return false;
-        if (! library.writeIntoFile (options.systemRoot, *pending.file, rewritten, generation))
-            return failedToStore();
-        if (placement == Placement::copy && options.progress != nullptr)
-            if (auto* root = LibraryRoot::of (options.systemRoot))
-                root->advanceLibraryProgress (*options.progress, (static_cast<std::int64_t> (bytes.size()) + 1023) / 1024);
     }
     else if (placement == Placement::move)
     {
@@ -807,7 +909,7 @@ bool SoundImporter::importPrepared (PreparedBuffer& prepared, const std::string&
 }
 
 //==============================================================================
-bool SoundImporter::chooseImportUuid (std::int32_t dataType, ObjectInfo& info, Uuid& uuid)
+bool SoundImporter::chooseImportUuid (std::int32_t dataType, ObjectInfo& info, Uuid& uuid, const Uuid& chosen)
 {
     uuidFromBinaryString (info.uuid(), uuid);
     if (! uuid.isNull() && ! (options.makeUnique && ! info.write_protected()))
@@ -815,7 +917,7 @@ bool SoundImporter::chooseImportUuid (std::int32_t dataType, ObjectInfo& info, U
 
     if (! uuid.isNull() && library.getDatabase()->getIdForTypeAndName (dataType, info.name()) != 0)
         library.makeNameUnique (dataType, info);
-    uuid = SoundLibrary::makeTimeBasedUuid();
+    uuid = chosen.isNull() ? SoundLibrary::makeTimeBasedUuid() : chosen;
     info.set_uuid (uuidToBinaryString (uuid));
     return true;
 }

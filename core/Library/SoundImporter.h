@@ -48,8 +48,12 @@ public:
         reads its digest and copies it beside its place, so that none of that holds the other
         writers up; `importSingleFile` of the same path then takes what was found. False, with
         nothing written, when a load could not read it or a stop came; true, with nothing done,
-        for a small file and for the kinds whose import needs the library itself. */
+        for a small file and for the kinds whose import needs the library itself. A sound that
+        will take a new identity gets its UUID and name here, and its copy carries them. */
     bool prepareSingleFile (const std::string& path, Placement placement);
+    /** `prepareSingleFile` for each of the large files a folder import will meet; a file a load
+        could not read is remembered, so that the walk leaves it out at once. False when a stop came. */
+    bool prepareFiles (const std::vector<std::string>& paths, Placement placement);
     /** Imports the files of a folder and, after them, of its folders (entries starting with "."
         left out), under a progress item per level; files not taken are listed relative to the
         root folder. False when an error ended this level's walk, also when the library could not
@@ -211,7 +215,10 @@ private:
     bool importCollectionFile (const std::string& path, const Uuid& collection);
     /** The file of a bank or collection placed at its UUID's library path, after its import. */
     bool importCollection (const std::string& path, const Uuid& collection, bool isSampleBank, Placement placement);
-    bool chooseImportUuid (std::int32_t dataType, ObjectInfo& info, Uuid& uuid);
+    /** `chosen`, when not null, is the new UUID to give (one chosen before the write's turn). */
+    bool chooseImportUuid (std::int32_t dataType, ObjectInfo& info, Uuid& uuid, const Uuid& chosen = {});
+    /** Writes the source's bytes with `info` in place of their own into `file`, showing the progress of a copy. */
+    bool writeRewritten (const std::string& source, const ObjectInfo& info, ReplacingFile& file, Placement placement);
     /** Whether a stored file of this type may not be placed at the UUID's path: a UUID of a bank's
         collection folder taken by any type but a PCM file, or a PCM file (which has no row) under
         any UUID but a PCM file's, where it would take the place of a sound's file or be nobody's.
@@ -265,12 +272,17 @@ private:
         made none). */
     struct PreparedFile
     {
-        std::string path;
+        /** Device, inode, size, modification and change times: what is found holds while they do. */
+        std::array<std::int64_t, 5> identity {};
+        /** Whether a load could read it; nothing else is kept of one that it could not. */
+        bool readable = false;
         ObjectInfo info;
         Digest digest {};
+        /** For a sound that takes a new identity: its UUID, and the information its copy carries. */
+        Uuid newUuid;
+        std::optional<ObjectInfo> placedInfo;
         StoredFileLedger::Pending copy;
     };
-    std::optional<PreparedFile> prepared;
     /** The file `openSource` opened: its path as the walk names it, the path through its
         descriptor, and the descriptor. */
     struct OpenedSource
@@ -279,6 +291,9 @@ private:
         int descriptor = -1;
     };
     OpenedSource source;
+    std::map<std::string, PreparedFile> preparedFiles;
+    /** The preparation of `path`, while the file is still the one prepared; else null. */
+    PreparedFile* findPrepared (const std::string& path);
 
     /** Whether the program is stopping since the import began. */
     bool isStopping() const noexcept { return library.wasAbandonedSince (generation); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Database/SQLiteSession.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibraryBase.h"
 #include "Library/FileRemovalQueue.h"
@@ -266,6 +267,23 @@ public:
         then tells nobody of them. Call it with no lock held, so that the writes that commit
         meanwhile share the next sync. */
     static bool waitForDurableCommits();
+    /** A steady reading of the process's library (`SQLiteSession::Reading`) for work that reads
+        it under the object tree, begun before the tree is taken: it waits here for the syncs of
+        what it shows, so that the reads under the tree wait for none. Null without a library, or
+        when that wait failed (the reads then wait, and fail, as any read does). */
+    struct ReadingBeforeTheTree
+    {
+        explicit ReadingBeforeTheTree (std::shared_ptr<SQLiteSession> readSession) : session (std::move (readSession)), reading (*session, true) {}
+        std::shared_ptr<SQLiteSession> session;
+        SQLiteSession::Reading reading;
+    };
+    static std::unique_ptr<ReadingBeforeTheTree> readBeforeTheTree() noexcept;
+    /** Runs a write that takes room on the library's disk outside the library (a client's file
+        in the data folder) in the library's write turn, once the space reserve is made again
+        where a deletion gave it up, as the library's own writes do: false, and nothing written,
+        while the disk has no room for the reserve. Takes the write lock: never call it holding
+        the object tree, whose holder must not wait for the syncs a write turn waits for. */
+    bool writeBesideTheLibrary (const std::function<bool()>& write);
     /** Removes the temporary files from the 256 data folders and the collections folder (those
         the sweep has no time left for go to the removal thread) and deals with the stored files
         whose UUID no row holds (one query per folder): when rows were lost (a damaged log or

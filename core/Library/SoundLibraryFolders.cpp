@@ -62,10 +62,14 @@ bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& res
     StoredFileReadAhead readAhead (&storedSoundChecks);
     readAhead.readFolder (path, maxFilesReadAhead, options.heldFolders);
     importer.useReadAhead (&readAhead);
+    // So are the large ones, and copied beside their places: the turn only takes them in.
+    const auto placement = options.moveFiles ? Placement::move : Placement::copy;
+    if (! importer.prepareFiles (readAhead.getLargeFiles(), placement))
+        return false;
     bool imported = false;
     {
         SQLiteDatabase::ScopedTransaction transaction (*database);
-        imported = importer.importFolderContents (path, options.moveFiles ? Placement::move : Placement::copy);
+        imported = importer.importFolderContents (path, placement);
         transaction.commit = imported;
         imported = importer.commit (transaction);
     }

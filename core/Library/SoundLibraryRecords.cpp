@@ -152,6 +152,31 @@ bool SoundLibrary::makeRoomForWrite()
     return false;
 }
 
+std::unique_ptr<SoundLibrary::ReadingBeforeTheTree> SoundLibrary::readBeforeTheTree() noexcept
+{
+    try
+    {
+        auto* library = getInstanceIfCreated();
+        auto* db = library != nullptr ? library->getDatabase() : nullptr;
+        if (db != nullptr && db->getSession() != nullptr)
+            return std::make_unique<ReadingBeforeTheTree> (db->getSession());
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "Sound library: " << error.what() << "\n";
+    }
+    return nullptr;
+}
+
+bool SoundLibrary::writeBesideTheLibrary (const std::function<bool()>& write)
+{
+    if (database == nullptr)
+        return write();
+    // Held through the write: a deletion that gives the reserve up meanwhile keeps its room.
+    const auto writing = database->getSession()->lockForWriting();
+    return makeRoomForWrite() && write();
+}
+
 bool SoundLibrary::syncRemovalOf (const std::string& folder)
 {
     return FileSyncQueue::syncNow (fs::path (folder).parent_path().string());
@@ -172,8 +197,11 @@ std::vector<SoundLibrary::Record> SoundLibrary::readExistingRecords (const RowId
 
 void SoundLibrary::callListenersWithTreeLocked (const std::function<void (Listener&)>& call)
 {
+    // What listeners read under the tree (their rows' information) waits for no sync there.
+    auto* context = dynamic_cast<ProductContext*> (root);
+    const auto reading = context != nullptr && ! context->getObjectTreeLock().isLockedByCurrentThread() ? readBeforeTheTree() : nullptr;
     std::optional<RecursiveSharedMutex::ScopedWriteLock> treeLock;
-    if (auto* context = dynamic_cast<ProductContext*> (root))
+    if (context != nullptr)
         treeLock.emplace (context->getObjectTreeLock());
     callListeners (call);
 }

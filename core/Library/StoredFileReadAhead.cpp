@@ -116,6 +116,9 @@ void StoredFileReadAhead::readFolder (const std::string& folder, std::size_t max
     std::vector<std::string> paths;
     walk (folder, maxFiles, 1, held, paths);
     readFiles (paths, startNs);
+    for (const auto& path : paths)
+        if (Identity identity; entries.count (path) == 0 && identityOf (path, identity) && identity.size >= sizeLimit)
+            largeFiles.push_back (path);
 }
 
 void StoredFileReadAhead::readAgain (const std::vector<std::string>& paths)

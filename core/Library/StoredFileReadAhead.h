@@ -63,6 +63,9 @@ public:
         (the file an import opened under that name). */
     const Contents* find (const std::string& path, const std::string& readBy) const;
 
+    /** The files of `readFolder`'s walk left out for their size, in the walk's order. */
+    const std::vector<std::string>& getLargeFiles() const noexcept { return largeFiles; }
+
     /** The number of files whose contents are kept. */
     std::size_t size() const noexcept { return entries.size(); }
 
@@ -95,5 +98,6 @@ private:
 
     ParallelLoop* checks = nullptr;
     std::unordered_map<std::string, Entry> entries;
+    std::vector<std::string> largeFiles;
 };
 } // namespace Corvane

@@ -2,6 +2,7 @@
 
 #include "File/FileSyncing.h"
 #include "File/FileSystem.h"
+#include "Library/SoundLibrary.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Server/Server.h"
 #include "Server/ServerRoot.h"
@@ -163,17 +164,11 @@ void FileSystemServiceImpl::WriteGlobalSettings (const WriteGlobalSettingsReques
 {
     WriteGlobalSettingsResponse response;
     response.set_result (RESULT_OK);
-    // The answer leaves inside the lock, so that a client that hears it finds the file written.
-    std::optional<RecursiveSharedMutex::ScopedReadLock> lock;
-
+    // The settings' bytes are taken under the tree's lock and synced holding none: knobs and
+    // notes go on while a slow disk syncs; the answer leaves once the files are.
     guardServiceMethod (serviceName, "WriteGlobalSettings", response, [&]
     {
-        lock.emplace (server.getObjectTreeLock());
-        auto& context = server.getContext();
-        bool written = false;
-        context.getSynchronousCallQueue().callDirectly ([&] { written = context.writeGlobalSettings(); });
-
-        if (! written)
+        if (! server.getContext().writeGlobalSettings())
             response.set_result (RESULT_FILE_IO_ERROR);
     });
 
@@ -192,8 +187,16 @@ void FileSystemServiceImpl::WriteFile (const WriteFileRequest& request, rpcz::re
 
         if (path && mayChange (files, *path, true) && offset <= static_cast<std::uint64_t> (std::numeric_limits<std::int64_t>::max())
             && ! bringsAnotherBank (files, *path, offset, request.buffer()))
-            written = offset == 0 ? files.replaceFile (*path, request.buffer())
-                                  : files.writeFile (*path, static_cast<std::int64_t> (offset), request.buffer());
+        {
+            const auto write = [&]
+            {
+                return offset == 0 ? files.replaceFile (*path, request.buffer())
+                                   : files.writeFile (*path, static_cast<std::int64_t> (offset), request.buffer());
+            };
+            // The room a deletion freed goes back to the library's space reserve first.
+            auto* library = SoundLibrary::getInstanceIfCreated();
+            written = library != nullptr ? library->writeBesideTheLibrary (write) : write();
+        }
 
         if (! written)
             response.set_result (RESULT_FILE_IO_ERROR);

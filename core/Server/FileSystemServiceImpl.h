@@ -53,7 +53,8 @@ public:
     void WriteGlobalSettings (const ZubiProtocolMessage::WriteGlobalSettingsRequest& request,
                               rpcz::reply<ZubiProtocolMessage::WriteGlobalSettingsResponse> reply) override;
     /** Writes the buffer at the offset (offset 0 replaces the file, an empty buffer there leaves
-        an empty file); RESULT_FILE_IO_ERROR when refused or failed. */
+        an empty file) in the sound library's write turn, once its space reserve is made again, as
+        the library's writes are; RESULT_FILE_IO_ERROR when refused or failed. */
     void WriteFile (const ZubiProtocolMessage::WriteFileRequest& request,
                     rpcz::reply<ZubiProtocolMessage::WriteFileResponse> reply) override;
     /** Exactly `read_bytes` bytes from the offset; RESULT_WRONG_PARAMETER above `maxReadBytes`,

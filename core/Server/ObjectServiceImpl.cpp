@@ -4,6 +4,7 @@
 #include "ServiceMethodGuard.h"
 #include "UserValueChange.h"
 
+#include "Database/DatabaseSelectorParameterDescriptorBase.h"
 #include "File/FileSystem.h"
 #include "Library/ClientSoundWrite.h"
 #include "Library/SoundLibrary.h"
@@ -501,6 +502,20 @@ void ObjectServiceImpl::GetValue (const GetValueRequest& request, rpcz::reply<Ge
 void ObjectServiceImpl::SetValue (const SetValueRequest& request, rpcz::reply<SetValueResponse> reply)
 {
     SetValueResponse response;
+    // A row id for a selector of stored sounds loads the row under the tree: the rows are read as
+    // they stand before the tree is taken, so that no sync is waited for under it.
+    std::unique_ptr<SoundLibrary::ReadingBeforeTheTree> reading;
+    if (request.value().has_int_64_value() || request.value().has_int_value())
+    {
+        bool selectsRows = false;
+        {
+            const RecursiveSharedMutex::ScopedReadLock lock (server.getObjectTreeLock());
+            auto* object = resolveObjectPath (request.object_path());
+            selectsRows = object != nullptr && dynamic_cast<DatabaseSelectorParameterDescriptorBase*> (object->getParameterDescriptor()) != nullptr;
+        }
+        if (selectsRows)
+            reading = SoundLibrary::readBeforeTheTree();
+    }
     serve ("SetValue", TreeHold::exclusive, true, request.object_path(), response, [&] (Object& object)
     {
         Value value;
@@ -685,6 +700,8 @@ void ObjectServiceImpl::WriteToDatabase (const WriteToDatabaseRequest& request, 
 void ObjectServiceImpl::CopyFromDatabase (const CopyFromDatabaseRequest& request, rpcz::reply<CopyFromDatabaseResponse> reply)
 {
     CopyFromDatabaseResponse response;
+    // The rows are read as they stand before the tree is taken: no sync is waited for under it.
+    const auto reading = SoundLibrary::readBeforeTheTree();
     serve ("CopyFromDatabase", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
     {
         if (! object.copyFromDatabase (request.database_row_id(), false))

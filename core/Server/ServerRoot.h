@@ -30,8 +30,8 @@ public:
     /** Sets the observer of published descriptors' changes (null: none). */
     virtual void setDescriptorNotificationObserver (ParameterDescriptor::Listener* observer) = 0;
 
-    /** Writes the instrument-wide settings files now (when the product keeps them); called with
-        the engine's queued calls held off. False when a file could not be written; nothing (true)
+    /** Writes the instrument-wide settings files now (when the product keeps them); called
+        holding no lock of the object tree. False when a file could not be written; nothing (true)
         in the base. */
     virtual bool writeGlobalSettings() { return true; }
     /** The performance pool "Performances" (performances by database row id); null in the base. */

@@ -1,6 +1,5 @@
 #include "Server/SoundLibraryServiceImpl.h"
 #include "Server/LogRateLimiter.h"
-#include "Server/TreeLockForLibraryWrite.h"
 
 #include "API/Message/ServerMessages.pb.h"
 #include "Database/SoundDatabase.h"
@@ -715,13 +714,11 @@ void SoundLibraryServiceImpl::UpdateObjectInfo (const UpdateObjectInfoRequest& r
             response.set_result (RESULT_WRONG_PARAMETER);
             return;
         }
+        // Not under the object tree: the write waits for its turn and its syncs, and the listeners
+        // that change loaded objects take the tree for that moment once it is over.
         RowIdSet updated;
-        bool done = false;
-        {
-            const TreeLockForLibraryWrite lock (server.getObjectTreeLock(), &lib);
-            done = lib.updateObjectInfo (std::vector<SoundLibraryBase::ObjectInfo> (request.object_info().begin(), request.object_info().end()),
-                                         updated);
-        }
+        const bool done
+            = lib.updateObjectInfo (std::vector<SoundLibraryBase::ObjectInfo> (request.object_info().begin(), request.object_info().end()), updated);
         if (! done)
         {
             response.set_result (RESULT_FILE_IO_ERROR);
@@ -959,12 +956,9 @@ void SoundLibraryServiceImpl::RemapMultiSampleReferences (const RemapMultiSample
         }
         auto& lib = requireLibrary();
         std::string log;
-        int changed = 0;
         bool rewritten = true;
-        {
-            const TreeLockForLibraryWrite lock (server.getObjectTreeLock(), &lib);
-            changed = lib.remapMultiSampleReferences (sources, bankNamesOf (request.target_bank_name()), log, rewritten);
-        }
+        // Stored files only, rewritten in the library's turn: the object tree is not held meanwhile.
+        const int changed = lib.remapMultiSampleReferences (sources, bankNamesOf (request.target_bank_name()), log, rewritten);
         // A file that could not be written leaves every file as it was, and the answer says so.
         if (! rewritten)
             response.set_result (RESULT_FILE_IO_ERROR);

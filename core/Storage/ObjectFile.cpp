@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -120,6 +121,17 @@ bool ObjectFile::writeToDescriptor (StorableObjectBase& object, int descriptor, 
     CodedStreamOutput output;
     output.openDescriptor (descriptor, false);
     return writeContainer (object, output, info);
+}
+
+bool ObjectFile::writeToBuffer (StorableObjectBase& object, std::string& bytes, const ZubiProtocolMessage::ObjectInfo* info)
+{
+    std::ostringstream stream;
+    CodedStreamOutput output;
+    output.openStdStream (stream);
+    if (! writeContainer (object, output, info))
+        return false;
+    bytes = std::move (stream).str();
+    return true;
 }
 
 bool ObjectFile::readAndCheckFileHeader (StorableObjectBase& object, CodedStreamInput& input,

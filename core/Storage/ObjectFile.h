@@ -40,6 +40,10 @@ public:
         descriptor stays open); false when any byte could not be written. */
     static bool writeToDescriptor (StorableObjectBase& object, int descriptor, const ZubiProtocolMessage::ObjectInfo* info);
 
+    /** The whole container as bytes, in place of those bytes holds; false when the object could
+        not be written. */
+    static bool writeToBuffer (StorableObjectBase& object, std::string& bytes, const ZubiProtocolMessage::ObjectInfo* info);
+
     /** Checks the header, lets the object confirm and read its extra payloads, reads the object,
         and reads the description into info when given (the last payload must then be one). */
     static bool readFromStreamWithHeader (StorableObjectBase& object, CodedStreamInput& input,

@@ -3,6 +3,7 @@
 
 #include "System/Context.h"
 
+#include "Object/StoredObjectWrite.h"
 #include "Performance/GlobalProgressItem.h"
 #include "Performance/Performance.h"
 #include "Performance/PerformancePool.h"
@@ -20,6 +21,9 @@
 
 #include "Bank/PCM/MultiSampleSet.pb.h"
 #include "SubRate/VoiceModels/VoiceModelPatch.pb.h"
+
+#include <functional>
+#include <memory>
 
 namespace Corvane
 {
@@ -196,44 +200,71 @@ LibraryRoot::ProgramsReload Context::reloadProgramsOfStoredPerformance (std::int
                                                                         std::vector<std::string>& namesBefore,
                                                                         std::vector<std::string>& namesAfter)
 {
-    // One performance at a time holds the tree: other clients are served between them.
-    const RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
-    auto* performance = getPerformancePool().acquirePerformance (rowId, BackgroundLoader::loadNow);
-    if (performance == nullptr)
-        return ProgramsReload::notLoaded;
-
-    performance->setDatabaseId (rowId);
-    // The pool answers an empty performance for a row that does not load; storing that would
-    // write an empty performance (and its backup) as if it were the row's.
-    if (! performance->copyFromDatabase (rowId, true))
+    // One performance at a time holds the tree, and only to make each of its writes and to end
+    // it: the syncs are waited for holding nothing, so other clients are served meanwhile.
+    Performance* performance = nullptr;
+    Uuid uuid;
     {
-        performance->releaseUse (false);
-        return ProgramsReload::notLoaded;
-    }
-    const auto uuid = performance->getObjectUuid();
+        const RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+        performance = getPerformancePool().acquirePerformance (rowId, BackgroundLoader::loadNow);
+        if (performance == nullptr)
+            return ProgramsReload::notLoaded;
 
+        performance->setDatabaseId (rowId);
+        // The pool answers an empty performance for a row that does not load; storing that would
+        // write an empty performance (and its backup) as if it were the row's.
+        if (! performance->copyFromDatabase (rowId, true))
+        {
+            performance->releaseUse (false);
+            return ProgramsReload::notLoaded;
+        }
+        uuid = performance->getObjectUuid();
+    }
+
+    // Writes the performance as `change` leaves it to the row (0: a new one); `restore`, when
+    // set, runs once the write began. Answers the row written, 0 when the write failed.
+    const auto store = [this, performance] (std::int64_t row, const Uuid* target, const std::function<void()>& change,
+                                            const std::function<void()>& restore) {
+        std::unique_ptr<StoredObjectWrite> write;
+        {
+            const RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+            if (change)
+                change();
+            write = performance->beginWriteToDatabase (row, target);
+            if (restore)
+                restore();
+        }
+        if (write == nullptr)
+            return std::int64_t (0);
+        const bool committed = write->commit();
+        const RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+        return write->finish (committed, true);
+    };
     // A performance whose write failed holds what its row does not: the pool loads it again.
-    const auto notWritten = [performance] {
-        performance->releaseUse (true);
-        return ProgramsReload::notWritten;
+    const auto release = [this, performance] (bool written) {
+        const RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+        performance->releaseUse (! written);
+        return written ? ProgramsReload::written : ProgramsReload::notWritten;
     };
     backupRowId = 0;
     if (makeBackup)
     {
         auto& name = performance->getNameParameter();
-        const std::string original = name.getStoredValue();
-        name.setValue (Value::makeText (original + "_bak"), ChangeType::direct);
-        backupRowId = performance->writeToDatabase (0, nullptr);
-        name.setValue (Value::makeText (original), ChangeType::direct);
+        std::string original;
+        // The name given back once the write began stays the performance's; the backup's row keeps the other.
+        backupRowId = store (
+            0, nullptr,
+            [&] {
+                original = name.getStoredValue();
+                name.setValue (Value::makeText (original + "_bak"), ChangeType::direct);
+            },
+            [&] { name.setValue (Value::makeText (original), ChangeType::direct); });
         if (backupRowId == 0)
-            return notWritten();
+            return release (false);
     }
 
-    performance->reloadProgramsFromDatabase (&namesBefore, &namesAfter);
-    if (performance->writeToDatabase (rowId, &uuid) == 0)
-        return notWritten();
-    performance->releaseUse (false);
-    return ProgramsReload::written;
+    const bool written = store (rowId, &uuid, [&] { performance->reloadProgramsFromDatabase (&namesBefore, &namesAfter); }, {}) != 0;
+    return release (written);
 }
 
 void Context::performSoundConversion (std::int32_t type, std::vector<std::int64_t>& changedRows)

@@ -139,6 +139,45 @@ TEST_F (ClientTestFixture, ProxiesReleasedInAnyOrderLeaveARenameBelowTheirAncest
     EXPECT_EQ (again->getValue().getInt(), 12);
 }
 
+TEST_F (ClientTestFixture, AChildTakenOutAndAnotherPutInItsPlaceIsLookedUpAfreshWhileTheOldOnesProxiesAreHeld)
+{
+    // As an undo takes a step out of its list and keeps it, and its redo puts a new one in its
+    // place: a control still holding the old step's proxies must not hand them to the next lookup.
+    auto bankProxy = client->getObject ("|Bank");
+    auto heldEntry = client->getObject ("|Bank|C");
+    auto heldLevel = client->getObject ("|Bank|C|Level");
+    ASSERT_NE (heldLevel, nullptr);
+    ASSERT_EQ (heldLevel->getValue().getInt(), 12);
+
+    Corvane::ServerObject replacement ("C");
+    Corvane::IntParameter replacementLevel;
+    replacement.addParameter (replacementLevel, "Level", levelDescriptor.get(), Corvane::Value::makeInt (99), 1);
+    changeTree ([&] { bank->removeChildren (2, 1, false); });
+    ASSERT_TRUE (eventually ([&] { return bankProxy->getNumChildren() == 2; }));
+    changeTree ([&] { bank->addChild (&replacement); });
+    ASSERT_TRUE (eventually ([&] { return bankProxy->getNumChildren() == 3; }));
+    ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
+
+    const struct
+    {
+        const char* path;
+        Corvane::Object* held;
+        Corvane::Object& now;
+    } cases[] = { { "|Bank|C", heldEntry.get(), replacement }, { "|Bank|C|Level", heldLevel.get(), replacementLevel } };
+
+    for (const auto& c : cases)
+    {
+        auto found = client->getObject (c.path);
+        ASSERT_NE (found, nullptr) << c.path;
+        EXPECT_NE (found.get(), c.held) << c.path;
+        EXPECT_EQ (found->getId(), c.now.getId()) << c.path;
+    }
+    EXPECT_EQ (client->getObject ("|Bank|C|Level")->getValue().getInt(), 99);
+
+    changeTree ([&] { bank->removeChildren (2, 1, false); });
+    ASSERT_TRUE (eventually ([&] { return bankProxy->getNumChildren() == 2; }));
+}
+
 TEST_F (ClientTestFixture, ConnectingAgainReplacesTheRunningSession)
 {
     const auto oldSession = client->getSessionNumber();

@@ -4,7 +4,7 @@
 
 #include "RunningInstrument.h"
 #include "StoredSoundFolder.h"
-#include "StoredSoundSeeds.h"
+#include "TimedSmallImports.h"
 
 #include "Database/SoundList.pb.h"
 #include "Library/SoundLibrary.h"
@@ -20,7 +20,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -129,34 +128,15 @@ TEST_F (InstrumentLargeImport, AnotherClientsSmallImportIsAnsweredBesideALargeOn
     const auto startWithout = msSince (starting);
 
     auto small = connect ("Small Importer");
-    const auto seeds = StoredSoundSeeds::collect (*small);
-    ASSERT_FALSE (seeds.empty());
-    std::mt19937_64 random { 131 };
-    int count = 0;
-    const auto importSmall = [&] {
-        ImportFromBufferRequest request;
-        request.add_buffer (StoredSoundSeeds::copyOf (seeds.front(), "Small " + std::to_string (++count), random));
-        ImportFromBufferResponse response;
-        const auto start = Clock::now();
-        small->sounds().ImportFromBuffer (request, &response, InstrumentConnection::deadlineMs);
-        EXPECT_EQ (response.result(), RESULT_OK);
-        EXPECT_EQ (response.num_records_imported(), 1);
-        return msSince (start);
-    };
-    std::int64_t alone = 0;
-    for (int i = 0; i < 3; ++i)
-        alone = std::max (alone, importSmall());
+    TimedSmallImports imports (*small);
+    ASSERT_TRUE (imports.hasSeeds());
+    const auto alone = imports.longestOf (3);
 
     const auto began = Clock::now();
     auto importer = importLarge();
     std::this_thread::sleep_for (100ms);
-    std::int64_t beside = 0;
     int besides = 0;
-    while (! answered.load().has_value() && msSince (began) < scaled (120000))
-    {
-        beside = std::max (beside, importSmall());
-        ++besides;
-    }
+    const auto beside = imports.longestWhile ([&] { return ! answered.load().has_value() && msSince (began) < scaled (120000); }, besides);
     importer.join();
     const auto largeMs = msSince (began);
     ASSERT_EQ (answered.load(), std::optional (RESULT_OK));

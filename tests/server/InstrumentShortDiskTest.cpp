@@ -3,7 +3,8 @@
 // was named (never the home folder's library), says what the disk lacks, serves reads and plays,
 // refuses what needs room with RESULT_FILE_IO_ERROR and changes nothing for it, and a deletion
 // still goes through and makes room, which goes back to the space reserve before any write takes
-// it, so that the next deletion goes through too; once the disk has room, writes work again.
+// it (a client's file written too), so that the next deletion goes through; once the disk has
+// room, writes work again.
 
 #include "InstrumentConnection.h"
 #include "InstrumentProcess.h"
@@ -342,6 +343,58 @@ TEST_P (InstrumentShortDiskTest, AStartWithoutTheSpaceReserveSaysFirstWhatTheDis
     {
         EXPECT_TRUE (connect ("Musician")->identifies());
     }
+}
+
+TEST_P (InstrumentShortDiskTest, AFileWrittenAfterADeletionLeavesTheReservesRoomForTheNextDeletion)
+{
+    if (ranElsewhere)
+        return;
+    if (GetParam().shortage == Shortage::noFreeInode)
+        GTEST_SKIP() << "a deletion's commit takes no new inode: a file that takes the one freed leaves it its room";
+    ASSERT_NO_FATAL_FAILURE (start());
+    std::vector<std::string> uuids;
+    {
+        auto client = connect ("Setup");
+        for (int n = 0; n < 3; ++n)
+        {
+            const auto sound = makeSound ("Stored " + std::to_string (n));
+            ASSERT_EQ (import (*client, sound.second), RESULT_OK);
+            uuids.push_back (sound.first);
+        }
+    }
+    stop();
+    if (GetParam().shortage == Shortage::noFreeInode)
+        disk->useAllInodes();
+    else
+        disk->fillLeaving (4 * 1024);
+    ASSERT_NO_FATAL_FAILURE (start());
+
+    auto client = connect ("Librarian");
+    const auto rows = rowsOf (*client, uuids);
+    const auto deleteRow = [&] (std::int64_t row)
+    {
+        DeleteSoundRequest request;
+        request.add_id_range (row);
+        request.add_id_range (row + 1);
+        DeleteSoundResponse response;
+        client->sounds().DeleteSound (request, &response, InstrumentConnection::deadlineMs);
+        return response.result();
+    };
+    ASSERT_EQ (deleteRow (rows[0]), RESULT_OK) << "the first deletion";
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return hasRoom(); }, 20000)) << "the deletion made no room";
+
+    // A client's file takes what the deletion freed, as far as it may.
+    const auto free = disk->freeBytes();
+    WriteFileRequest request;
+    request.set_file_path ((dataFolder() / "External/upload.bin").string());
+    request.set_buffer (std::string (free > 8192 ? free - 4096 : 4096, 'u'));
+    WriteFileResponse response;
+    client->files().WriteFile (request, &response, InstrumentConnection::deadlineMs);
+
+    EXPECT_EQ (deleteRow (rows[1]), RESULT_OK) << "the next deletion, after a file written with "
+                                               << ZubiProtocolMessage::QueryResult_Name (response.result()) << ":\n"
+                                               << program->getOutput();
+    EXPECT_EQ (rowsOf (*client, { uuids[1] }).front(), 0) << "the second sound is still there";
 }
 
 INSTANTIATE_TEST_SUITE_P (Disks, InstrumentShortDiskTest, testing::ValuesIn (shortDiskCases),

@@ -3,13 +3,11 @@
 // needs, so those are answered in a few milliseconds beside back-to-back saves; the first save
 // after a start syncs only what it wrote; a stop ends within 2 s; and a save whose syncs fail
 // answers an error while the object keeps its row and UUID, which digests show meanwhile too.
+// The settings files are written the same way, by their timer or at a client's request: knob
+// moves and saves go on while they sync, and a stop on a disk of 500 ms syncs, with the settings
+// still to write or being written, ends within 2 s with them on the disk.
 
-#include "FreePort.h"
-#include "InstrumentConnection.h"
-#include "InstrumentProcess.h"
-#include "Latencies.h"
-#include "TemporaryFolder.h"
-#include "TestInstrument/DiskSyncHooks.h"
+#include "SlowSyncInstrument.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +33,8 @@ using Clock = std::chrono::steady_clock;
 using CorvaneTest::millisecondsSince;
 using CorvaneTest::percentileOf;
 
-constexpr int syncDelayMs = 200;
-const std::string performance = "|Current Performance|Object";
-const std::string knob = "|Current Performance|Object|Audio Outputs|Main|Volume";
+// A preference: its change writes the settings files a second after it.
+const std::string preference = "|System Preferences|Master Tune";
 
 /** The rows and UUIDs that a digest names: its own and the one it was copied from. */
 struct Identity
@@ -61,104 +58,19 @@ void PrintTo (const Identity& identity, std::ostream* out)
          << identity.copiedFromUuid.size() << ")";
 }
 
-class InstrumentSlowSyncs : public ::testing::Test
+class InstrumentSlowSyncs : public SlowSyncInstrument
 {
 protected:
-    void SetUp() override { ASSERT_FALSE (CorvaneTest::InstrumentProcess::testInstrumentPath().empty()); }
+    fs::path preferencesFile() const { return dataFolder() / "Internal" / "Corvane.preferences"; }
 
-    void TearDown() override
+    /** Sets the preference to `tune` and answers when the answer came. */
+    Clock::time_point setPreference (InstrumentConnection& client, std::int32_t tune)
     {
-        std::error_code ignored;
-        fs::remove (flag(), ignored);
-        clients.clear();
-        if (instrument != nullptr)
-        {
-            instrument->signal (SIGKILL);
-            instrument->waitForExit (10s);
-        }
+        Value value;
+        value.set_int_value (tune);
+        EXPECT_EQ (client.setValue (preference, value), RESULT_OK);
+        return Clock::now();
     }
-
-    /** Starts the test instrument on the data folder with every sync 200 ms slower, and every
-        sync failing while the flag file exists. */
-    void start (bool factoryContent = false)
-    {
-        const std::vector<std::string> environment {
-            std::string (Corvane::TestInstrument::syncDelayVariable) + "=" + std::to_string (syncDelayMs * 1000),
-            std::string (Corvane::TestInstrument::failingSyncsVariable) + "=" + flag().string()
-        };
-        for (int attempt = 0; attempt < 8 && instrument == nullptr; ++attempt)
-        {
-            port = CorvaneTest::freeLoopbackPortPair();
-            std::vector<std::string> arguments { "--port", std::to_string (port), "--data-dir", dataFolder().string(), "--legacy-port", "0" };
-            if (! factoryContent)
-                arguments.push_back (CorvaneTest::InstrumentProcess::noFactoryContent);
-            auto started = std::make_unique<CorvaneTest::InstrumentProcess> (CorvaneTest::InstrumentProcess::testInstrumentPath(), arguments,
-                                                                             environment);
-            if (started->waitForText ("zubi-test-instrument ready", 120s))
-                instrument = std::move (started);
-        }
-        ASSERT_NE (instrument, nullptr) << "the test instrument did not start";
-        ASSERT_NE (instrument->getOutput().find (Corvane::TestInstrument::syncDelayNotice), std::string::npos) << instrument->getOutput();
-    }
-
-    /** Stops the program and answers how long it took to end, in milliseconds. */
-    double stop()
-    {
-        clients.clear();
-        const auto start = Clock::now();
-        instrument->signal (SIGTERM);
-        EXPECT_EQ (instrument->waitForExit (60s), 0) << instrument->getOutput();
-        instrument.reset();
-        return millisecondsSince (start);
-    }
-
-    /** A new registered client whose calls wait up to 20 s. */
-    InstrumentConnection& connect (const std::string& name)
-    {
-        clients.push_back (std::make_unique<InstrumentConnection> (application, port, name, 20000));
-        EXPECT_TRUE (clients.back()->isRegistered()) << name;
-        return *clients.back();
-    }
-
-    fs::path dataFolder() const { return folder.path() / "Instrument"; }
-    fs::path flag() const { return folder.path() / "syncs-fail"; }
-
-    /** The time a call took in milliseconds; a call that threw counts as one minute. */
-    static double timed (const std::function<void()>& call)
-    {
-        const auto start = Clock::now();
-        try
-        {
-            call();
-        }
-        catch (const std::exception&)
-        {
-            return 60000;
-        }
-        return millisecondsSince (start);
-    }
-
-    /** Saves the current performance to `row` (0: a new one) again and again on a thread of its own until
-        `running` goes false, noting each save's time; true for each save answered OK. */
-    std::jthread saveBackToBack (InstrumentConnection& saver, std::int64_t row, std::atomic<bool>& running, std::vector<double>& saves,
-                                 std::atomic<int>& failed)
-    {
-        return std::jthread ([&, row] {
-            while (running)
-            {
-                WriteToDatabaseResponse response;
-                saves.push_back (timed ([&] { response = saver.writeToDatabase (performance, row); }));
-                if (response.result() != RESULT_OK && failed++ == 0)
-                    std::cout << "save failed: " << response.DebugString() << "\n";
-            }
-        });
-    }
-
-    CorvaneTest::TemporaryFolder folder;
-    int port = 0;
-    std::unique_ptr<CorvaneTest::InstrumentProcess> instrument;
-    rpcz::application application;
-    std::vector<std::unique_ptr<InstrumentConnection>> clients;
 };
 
 TEST_F (InstrumentSlowSyncs, KnobMovesNotesAndDigestsBesideBackToBackSavesDoNotWaitForTheSyncs)
@@ -199,18 +111,7 @@ TEST_F (InstrumentSlowSyncs, KnobMovesNotesAndDigestsBesideBackToBackSavesDoNotW
     {
         auto saving = saveBackToBack (saver, 0, running, saves, failedSaves);
         std::this_thread::sleep_for (50ms);
-        const auto end = Clock::now() + 3s;
-        for (int i = 0; Clock::now() < end; ++i)
-        {
-            Value value;
-            value.set_int_value (knobValue.int_value() + (i % 10));
-            QueryResult result = RESULT_OK;
-            moves.push_back (timed ([&] { result = editor.setValue (knob, value); }));
-            EXPECT_EQ (result, RESULT_OK);
-            notes.push_back (timed ([&] { editor.note (0, 60, 100); editor.note (0, 60, 0); }));
-            digests.push_back (timed ([&] { editor.digest (performance); }));
-            std::this_thread::sleep_for (5ms);
-        }
+        playFor (editor, knobValue.int_value(), 3s, moves, &notes, digests);
         running = false;
     }
 
@@ -272,6 +173,97 @@ TEST_F (InstrumentSlowSyncs, ASaveWhoseSyncsFailKeepsItsRowAndUuidWhileDigestsAr
 
     // Its syncs work again: the next save is stored.
     EXPECT_EQ (saver.writeToDatabase (performance, stored.database_row_id()).result(), RESULT_OK);
+}
+
+TEST_F (InstrumentSlowSyncs, KnobMovesAndSavesWhileTheSettingsAreWrittenDoNotWaitForTheirSyncs)
+{
+    ASSERT_NO_FATAL_FAILURE (start());
+    auto& editor = connect ("Knobs");
+    auto& saver = connect ("Saves");
+    auto& settings = connect ("Settings");
+    ASSERT_EQ (saver.writeToDatabase (performance).result(), RESULT_OK);
+    const auto knobValue = editor.digest (knob).value();
+    ASSERT_TRUE (knobValue.has_int_value()) << knobValue.DebugString();
+    std::error_code ignored;
+    fs::remove (preferencesFile(), ignored);
+
+    // A second after the change the settings are written: each file's data and folder syncs.
+    // Another client has them written again and again meanwhile.
+    const auto changed = setPreference (editor, 12);
+    std::atomic<bool> running { true };
+    std::atomic<int> failedSaves { 0 }, failedWrites { 0 };
+    std::vector<double> saves, moves, writes;
+    double written = 0;
+    {
+        auto saving = saveBackToBack (saver, 0, running, saves, failedSaves);
+        std::jthread writing ([&] {
+            while (running)
+            {
+                WriteGlobalSettingsResponse response;
+                writes.push_back (timed ([&] { settings.files().WriteGlobalSettings (WriteGlobalSettingsRequest(), &response, 20000); }));
+                failedWrites += response.result() == RESULT_OK ? 0 : 1;
+            }
+        });
+        const auto end = changed + 3500ms;
+        for (int i = 0; Clock::now() < end; ++i)
+        {
+            Value value;
+            value.set_int_value (knobValue.int_value() + (i % 10));
+            QueryResult result = RESULT_OK;
+            moves.push_back (timed ([&] { result = editor.setValue (knob, value); }));
+            EXPECT_EQ (result, RESULT_OK);
+            if (written == 0 && fs::exists (preferencesFile(), ignored))
+                written = millisecondsSince (changed);
+            std::this_thread::sleep_for (5ms);
+        }
+        running = false;
+    }
+
+    ASSERT_GT (written, 0.0) << "the settings were not written within 3.5 s of the change";
+    ASSERT_GE (saves.size(), 3u);
+    EXPECT_EQ (failedSaves.load(), 0);
+    ASSERT_GE (writes.size(), 3u);
+    EXPECT_EQ (failedWrites.load(), 0);
+    EXPECT_GE (percentileOf (writes, 0), 2 * syncDelayMs) << "a write of the settings waits for their data's and folder's syncs";
+    const auto slowdown = CorvaneTest::InstrumentProcess::sanitizerSlowdown();
+    // A move waits for no sync at all; a save for its own, never for the settings' as well.
+    EXPECT_LT (percentileOf (moves, 1), syncDelayMs * slowdown)
+        << moves.size() << " knob moves: median " << percentileOf (moves, 0.5) << " ms, longest " << percentileOf (moves, 1);
+    EXPECT_LT (percentileOf (saves, 1), percentileOf (saves, 0.5) + syncDelayMs * slowdown)
+        << saves.size() << " saves: median " << percentileOf (saves, 0.5) << " ms, longest " << percentileOf (saves, 1);
+    std::cout << "settings on the disk " << written << " ms after the change; knob moves " << moves.size() << ": median "
+              << percentileOf (moves, 0.5) << " ms, longest " << percentileOf (moves, 1) << " ms; saves " << saves.size() << ": median "
+              << percentileOf (saves, 0.5) << " ms, longest " << percentileOf (saves, 1) << " ms; settings written by a client " << writes.size()
+              << " times: median " << percentileOf (writes, 0.5) << " ms\n";
+}
+
+TEST_F (InstrumentSlowSyncs, AStopWithTheSettingsToWriteEndsWithinTwoSecondsOnASlowerDisk)
+{
+    constexpr int slowSyncMs = 500;
+    const struct
+    {
+        const char* moment;
+        std::chrono::milliseconds afterChange;
+        std::int32_t tune;
+    } cases[] = {
+        { "right after the change, the settings not written yet", 0ms, 12 },
+        { "while the settings are being written", 1200ms, 25 },
+    };
+    for (const auto& stopCase : cases)
+    {
+        SCOPED_TRACE (stopCase.moment);
+        ASSERT_NO_FATAL_FAILURE (start (false, slowSyncMs));
+        const auto changed = setPreference (connect ("Tunes"), stopCase.tune);
+        std::this_thread::sleep_until (changed + stopCase.afterChange);
+        const auto stopped = stop();
+        EXPECT_LT (stopped, 2000.0 * CorvaneTest::InstrumentProcess::sanitizerSlowdown());
+        std::cout << "stop " << stopCase.moment << ": " << stopped << " ms\n";
+
+        // The next start reads the change back from the disk.
+        ASSERT_NO_FATAL_FAILURE (start (false, 1));
+        EXPECT_EQ (connect ("Reads").digest (preference).value().int_value(), stopCase.tune);
+        stop();
+    }
 }
 } // namespace
 } // namespace CorvaneServerTest

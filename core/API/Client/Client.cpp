@@ -743,6 +743,12 @@ bool Client::threadStep (std::uint32_t checkpointId, bool waiting)
                     dispatchServerMessage (message);
                     break;
 
+                case ServerPublishMessage::kObjectChildDeleted:
+                    unregisterRemovedChildren (message.object_id(), message.object_child_deleted().start_index(),
+                                               message.object_child_deleted().num_objects());
+                    dispatchServerMessage (message);
+                    break;
+
                 case ServerPublishMessage::kCheckpoint:
                 {
                     const auto id = message.checkpoint().checkpoint_id();

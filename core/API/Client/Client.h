@@ -229,6 +229,10 @@ public:
     void unregisterObject (RemoteObject* object);
     /** Takes every proxy below the object with this id out of the directory and cuts their links. */
     void unregisterObjectsBelow (std::int64_t ancestorId);
+    /** Takes the children a parent lost, and every proxy below them, out of the directory: a
+        proxy held meanwhile (a bound control's) must not answer later lookups of its old path,
+        which an undo's redo may give to a new object. */
+    void unregisterRemovedChildren (std::int64_t parentId, std::int32_t start, std::int32_t count);
     /** Rewrites the paths of the proxies below an object that got a new name. */
     void renameObjectsBelow (std::int64_t objectId, const std::string& newName);
     /** Queues a proxy for deletion on the client thread, so that it never goes while that thread

@@ -297,6 +297,24 @@ void Client::unregisterObjectsBelow (std::int64_t ancestorId)
     releaseLinksOf (gone);
 }
 
+void Client::unregisterRemovedChildren (std::int64_t parentId, std::int32_t start, std::int32_t count)
+{
+    const auto parent = lookUpObjectById (parentId);
+
+    if (parent == nullptr || start < 0 || count <= 0)
+        return;
+
+    const auto ids = parent->getChildIds();
+
+    for (auto i = static_cast<std::size_t> (start); i < ids.size() && i < static_cast<std::size_t> (start) + static_cast<std::size_t> (count); ++i)
+    {
+        unregisterObjectsBelow (ids[i]);
+
+        if (const auto child = lookUpObjectById (ids[i]))
+            unregisterObject (child.get());
+    }
+}
+
 void Client::releaseLinksOf (std::vector<ObjectReference<RemoteObject>>& proxies)
 {
     for (auto& proxy : proxies)

@@ -1,0 +1,1 @@
+corvane_add_benchmark(DurableReads LIBS corvane_library corvane_test_support)

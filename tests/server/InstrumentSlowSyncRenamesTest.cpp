@@ -1,0 +1,101 @@
+// The test instrument on a disk whose every sync takes 200 ms, over 127.0.0.1: a rename of a stored
+// sound, a remap of the library's sample references and an update of a stored performance's programs
+// wait for their syncs holding nothing that a knob move or a digest needs, so those are answered in
+// a few milliseconds beside them and back-to-back saves.
+
+#include "SlowSyncInstrument.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace CorvaneServerTest
+{
+namespace
+{
+using namespace ZubiProtocolMessage;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using CorvaneTest::percentileOf;
+
+class InstrumentSlowSyncRenames : public SlowSyncInstrument
+{
+};
+
+TEST_F (InstrumentSlowSyncRenames, KnobMovesAndDigestsBesideBackToBackRenamesAndSavesDoNotWaitForTheSyncs)
+{
+    ASSERT_NO_FATAL_FAILURE (start());
+    auto& editor = connect ("Knobs");
+    auto& renamer = connect ("Renames");
+    auto& saver = connect ("Saves");
+
+    // A stored performance to rename: its row and its own stored file.
+    const auto stored = saver.writeToDatabase (performance);
+    ASSERT_EQ (stored.result(), RESULT_OK);
+    auto info = editor.digest (performance).object_info();
+    ASSERT_FALSE (info.uuid().empty());
+    const auto knobValue = editor.digest (knob).value();
+    ASSERT_TRUE (knobValue.has_int_value()) << knobValue.DebugString();
+
+    std::atomic<bool> running { true };
+    std::atomic<int> failed { 0 };
+    std::vector<double> renames, remaps, updates, saves, moves, digests;
+    {
+        std::jthread renaming ([&] {
+            for (int i = 0; running; ++i)
+            {
+                UpdateObjectInfoRequest request;
+                *request.add_object_info() = info;
+                request.mutable_object_info (0)->set_name ("Renamed " + std::to_string (i));
+                UpdateObjectInfoResponse response;
+                renames.push_back (timed ([&] { renamer.sounds().UpdateObjectInfo (request, &response, 20000); }));
+                if (response.result() != RESULT_OK || response.updated_row_id_sparse_set_size() == 0)
+                    ++failed;
+                // A remap that names no multisample the library holds finds nothing to point anywhere else.
+                RemapMultiSampleReferencesRequest remap;
+                auto& source = *remap.add_source_uuid_name();
+                source.set_uuid (info.uuid());
+                source.set_name ("No Such Multisample");
+                RemapMultiSampleReferencesResponse remapped;
+                remaps.push_back (timed ([&] { renamer.sounds().RemapMultiSampleReferences (remap, &remapped, 20000); }));
+                if (remapped.result() != RESULT_OK)
+                    ++failed;
+                // The stored performance's programs taken anew from the library, after a backup of it.
+                UpdateProgramInPerformanceRequest update;
+                update.add_id_range (stored.database_row_id());
+                update.add_id_range (stored.database_row_id() + 1);
+                update.set_make_backup (true);
+                UpdateProgramInPerformanceResponse updated;
+                updates.push_back (timed ([&] { renamer.sounds().UpdateProgramInPerformance (update, &updated, 20000); }));
+                if (updated.result() != RESULT_OK)
+                    ++failed;
+            }
+        });
+        auto saving = saveBackToBack (saver, 0, running, saves, failed);
+        std::this_thread::sleep_for (50ms);
+        playFor (editor, knobValue.int_value(), 5s, moves, nullptr, digests);
+        running = false;
+    }
+
+    // The renames ran, each one waiting for slow syncs (and each round for a program update too).
+    ASSERT_GE (renames.size(), 2u);
+    EXPECT_EQ (failed.load(), 0);
+    EXPECT_GE (percentileOf (renames, 0), syncDelayMs) << "a rename waits for its file's sync";
+
+    const double bound = 50.0 * CorvaneTest::InstrumentProcess::sanitizerSlowdown();
+    EXPECT_LT (percentileOf (moves, 0.99), bound) << "knob moves: median " << percentileOf (moves, 0.5) << " ms, longest " << percentileOf (moves, 1);
+    EXPECT_LT (percentileOf (digests, 0.99), bound) << "digests: median " << percentileOf (digests, 0.5) << " ms, longest " << percentileOf (digests, 1);
+    EXPECT_LT (percentileOf (moves, 1), syncDelayMs * CorvaneTest::InstrumentProcess::sanitizerSlowdown());
+    std::cout << "renames " << renames.size() << " (median " << percentileOf (renames, 0.5) << " ms), remaps " << remaps.size() << " (median "
+              << percentileOf (remaps, 0.5) << " ms), program updates " << updates.size() << " (median " << percentileOf (updates, 0.5) << " ms), saves " << saves.size() << " (median " << percentileOf (saves, 0.5) << " ms); knob moves "
+              << moves.size() << ": median " << percentileOf (moves, 0.5) << " ms, p99 " << percentileOf (moves, 0.99) << " ms, longest "
+              << percentileOf (moves, 1) << " ms; digests: median " << percentileOf (digests, 0.5) << " ms, p99 " << percentileOf (digests, 0.99)
+              << " ms, longest " << percentileOf (digests, 1) << " ms\n";
+}
+} // namespace
+} // namespace CorvaneServerTest
