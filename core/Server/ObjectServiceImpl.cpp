@@ -22,6 +22,7 @@
 #include "Server/ServerRoot.h"
 #include "Server/TreeLockForLibraryWrite.h"
 #include "Storage/CodedStreamInput.h"
+#include "Storage/DefaultsManager.h"
 #include "Storage/ObjectFile.h"
 #include "Undo/UndoManager.h"
 
@@ -718,12 +719,32 @@ void ObjectServiceImpl::CopyFromDatabase (const CopyFromDatabaseRequest& request
 void ObjectServiceImpl::WriteAsDefaults (const WriteAsDefaultsRequest& request, rpcz::reply<WriteAsDefaultsResponse> reply)
 {
     WriteAsDefaultsResponse response;
+    // The object is written to memory under the tree; the file is written and synced holding no
+    // lock that a knob move, a note or a digest needs, and the table takes it under the tree.
+    std::optional<DefaultsManager::DefaultsWrite> write;
     serve ("WriteAsDefaults", TreeHold::shared, false, request.object_path(), response, [&] (Object& object)
     {
-        bool written = false;
-        server.getContext().getSynchronousCallQueue().callDirectly ([&] { written = object.writeAsDefaults(); });
-        response.set_result (written ? RESULT_OK : RESULT_FILE_IO_ERROR);
+        // Only server objects have defaults.
+        if (auto* serverObject = dynamic_cast<ServerObject*> (&object))
+            server.getContext().getSynchronousCallQueue().callDirectly ([&] { write = DefaultsManager::takeDefaults (*serverObject); });
+        if (! write)
+            response.set_result (RESULT_FILE_IO_ERROR);
     });
+    if (write)
+    {
+        const std::lock_guard lock (defaultsWriting);
+        const bool written = DefaultsManager::writeDefaults (*write);
+        guardServiceMethod (serviceName, "WriteAsDefaults", response, [&]
+        {
+            if (! written)
+            {
+                response.set_result (RESULT_FILE_IO_ERROR);
+                return;
+            }
+            const RecursiveSharedMutex::ScopedWriteLock treeLock (server.getObjectTreeLock());
+            DefaultsManager::useDefaults (std::move (*write));
+        });
+    }
     reply.send (response);
 }
 

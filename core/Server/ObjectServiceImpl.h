@@ -3,6 +3,7 @@
 #include "API/Message/ObjectMessages.rpcz.h"
 
 #include <cstdint>
+#include <mutex>
 
 namespace Corvane
 {
@@ -142,5 +143,7 @@ private:
     static void fillDeepDigest (Object& object, ZubiProtocolMessage::GetDeepDigestResponse& response);
 
     Server& server;
+    // One defaults write at a time, so that the file and the table end with the same bytes.
+    std::mutex defaultsWriting;
 };
 } // namespace Corvane

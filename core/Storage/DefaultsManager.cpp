@@ -1,6 +1,9 @@
 #include "Storage/DefaultsManager.h"
 
 #include "File/BinaryFileRead.h"
+#include "File/BinaryFileWrite.h"
+#include "File/FileOpening.h"
+#include "File/FileSyncing.h"
 #include "File/FileSystem.h"
 #include "Object/StorableObjectBase.h"
 #include "Storage/ObjectDescription.h"
@@ -158,21 +161,43 @@ bool DefaultsManager::hasDefaultSettings (const StorableObjectBase& object)
 
 bool DefaultsManager::writeAsDefaults (StorableObjectBase& object)
 {
+    auto write = takeDefaults (object);
+    if (! write || ! writeDefaults (*write))
+        return false;
+    useDefaults (std::move (*write));
+    return true;
+}
+
+std::optional<DefaultsManager::DefaultsWrite> DefaultsManager::takeDefaults (StorableObjectBase& object)
+{
     auto* manager = getInstance();
     auto* fileSystem = FileSystem::getInstance();
 
     if (! object.isStorable() || manager == nullptr || fileSystem == nullptr || fileSystem->getRootPath().empty())
-        return false;
+        return std::nullopt;
 
-    const std::string typeName = object.getTypeName();
-    const auto path = fileSystem->getDefaultsFile (userKind, typeName);
+    DefaultsWrite write;
+    write.typeName = object.getTypeName();
+    write.path = fileSystem->getDefaultsFile (userKind, write.typeName);
+    if (! ObjectFile::writeToBuffer (object, write.bytes, nullptr))
+        return std::nullopt;
+    return write;
+}
 
+bool DefaultsManager::writeDefaults (const DefaultsWrite& write)
+{
     // A failed write leaves the old defaults in place.
-    if (! ObjectFile::writeToFile (object, path, nullptr))
-        return false;
+    return createFoldersSynced (fs::path (write.path).parent_path().string())
+        && replaceFileWith (write.path, [&write] (const std::string& temporaryPath) {
+               BinaryFileWrite file;
+               return file.open (temporaryPath, true) && file.write (write.bytes.data(), write.bytes.size()) && file.closeAndCheck();
+           });
+}
 
-    manager->loadDefaultsFile (typeName, path);
-    return true;
+void DefaultsManager::useDefaults (DefaultsWrite&& write)
+{
+    if (auto* manager = getInstance())
+        manager->entries[write.typeName] = std::move (write.bytes);
 }
 
 bool DefaultsManager::loadDefaultSettings (StorableObjectBase& object)

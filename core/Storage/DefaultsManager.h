@@ -3,6 +3,7 @@
 #include "Thread/DeletedAtShutdown.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace Corvane
@@ -59,6 +60,23 @@ public:
     /** Writes a storable object as its type's user defaults file (replacing the old one only when
         the new one was written completely) and loads the file into the table. */
     static bool writeAsDefaults (StorableObjectBase& object);
+
+    /** A write of an object's user defaults file in three steps, so that nobody waits for its
+        syncs with the object-tree lock held: `take` under the lock, `write` holding none, `use`
+        under the lock again. */
+    struct DefaultsWrite
+    {
+        std::string typeName;
+        std::string path;
+        std::string bytes;
+    };
+    /** Under the object-tree lock: the object as its type's user defaults file; nullopt when it
+        is not storable or there is no data folder. */
+    static std::optional<DefaultsWrite> takeDefaults (StorableObjectBase& object);
+    /** With no lock held: writes the file (replacing the old one only when whole) and syncs it. */
+    static bool writeDefaults (const DefaultsWrite& write);
+    /** Under the object-tree lock, once written: the bytes become the type's entry. */
+    static void useDefaults (DefaultsWrite&& write);
 
     /** Reads a storable object from its type's entry; false (object unchanged) without one. */
     static bool loadDefaultSettings (StorableObjectBase& object);

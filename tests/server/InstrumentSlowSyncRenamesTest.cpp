@@ -1,7 +1,8 @@
 // The test instrument on a disk whose every sync takes 200 ms, over 127.0.0.1: a rename of a stored
 // sound, a remap of the library's sample references and an update of a stored performance's programs
 // wait for their syncs holding nothing that a knob move or a digest needs, so those are answered in
-// a few milliseconds beside them and back-to-back saves.
+// a few milliseconds beside them and back-to-back saves. A write of an object's defaults file
+// likewise, and its defaults are the bytes of the last write once it is answered.
 
 #include "SlowSyncInstrument.h"
 
@@ -96,6 +97,64 @@ TEST_F (InstrumentSlowSyncRenames, KnobMovesAndDigestsBesideBackToBackRenamesAnd
               << moves.size() << ": median " << percentileOf (moves, 0.5) << " ms, p99 " << percentileOf (moves, 0.99) << " ms, longest "
               << percentileOf (moves, 1) << " ms; digests: median " << percentileOf (digests, 0.5) << " ms, p99 " << percentileOf (digests, 0.99)
               << " ms, longest " << percentileOf (digests, 1) << " ms\n";
+}
+TEST_F (InstrumentSlowSyncRenames, KnobMovesBesideBackToBackDefaultsWritesDoNotWaitForTheirSyncs)
+{
+    ASSERT_NO_FATAL_FAILURE (start());
+    auto& editor = connect ("Knobs");
+    auto& writer = connect ("Defaults");
+    const auto knobValue = editor.digest (knob).value();
+    ASSERT_TRUE (knobValue.has_int_value()) << knobValue.DebugString();
+
+    const auto writeDefaults = [&] {
+        WriteAsDefaultsRequest request;
+        *request.mutable_object_path() = InstrumentConnection::pathTo (performance);
+        WriteAsDefaultsResponse response;
+        writer.objects().WriteAsDefaults (request, &response, 20000);
+        return response.result();
+    };
+    std::atomic<bool> running { true };
+    std::atomic<int> failed { 0 };
+    std::vector<double> writes, moves, digests;
+    {
+        std::jthread writing ([&] {
+            while (running)
+            {
+                QueryResult result = RESULT_OK;
+                writes.push_back (timed ([&] { result = writeDefaults(); }));
+                failed += result == RESULT_OK ? 0 : 1;
+            }
+        });
+        std::this_thread::sleep_for (50ms);
+        playFor (editor, knobValue.int_value(), 4s, moves, nullptr, digests);
+        running = false;
+    }
+    ASSERT_GE (writes.size(), 2u);
+    EXPECT_EQ (failed.load(), 0);
+    EXPECT_GE (percentileOf (writes, 0), syncDelayMs) << "a defaults write waits for its file's sync";
+    const double bound = 50.0 * CorvaneTest::InstrumentProcess::sanitizerSlowdown();
+    EXPECT_LT (percentileOf (moves, 0.99), bound) << "knob moves: median " << percentileOf (moves, 0.5) << " ms, longest " << percentileOf (moves, 1);
+    EXPECT_LT (percentileOf (moves, 1), syncDelayMs * CorvaneTest::InstrumentProcess::sanitizerSlowdown());
+    std::cout << "defaults writes " << writes.size() << " (median " << percentileOf (writes, 0.5) << " ms); knob moves " << moves.size()
+              << ": median " << percentileOf (moves, 0.5) << " ms, p99 " << percentileOf (moves, 0.99) << " ms, longest " << percentileOf (moves, 1)
+              << " ms\n";
+
+    // The defaults are what the last write stored: a recall brings its knob value back.
+    Value stored;
+    stored.set_int_value (knobValue.int_value() + 3);
+    ASSERT_EQ (editor.setValue (knob, stored), RESULT_OK);
+    ASSERT_EQ (writeDefaults(), RESULT_OK);
+    Value moved;
+    moved.set_int_value (knobValue.int_value() + 7);
+    ASSERT_EQ (editor.setValue (knob, moved), RESULT_OK);
+    RecallDefaultSettingsRequest recall;
+    *recall.mutable_object_path() = InstrumentConnection::pathTo (performance);
+    recall.set_should_be_undoable (true);
+    RecallDefaultSettingsResponse recalled;
+    editor.objects().RecallDefaultSettings (recall, &recalled, 20000);
+    ASSERT_EQ (recalled.result(), RESULT_OK);
+    EXPECT_TRUE (recalled.had_default_settings());
+    EXPECT_EQ (editor.digest (knob).value().int_value(), stored.int_value());
 }
 } // namespace
 } // namespace CorvaneServerTest
