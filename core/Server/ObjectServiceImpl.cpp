@@ -590,6 +590,8 @@ void ObjectServiceImpl::WriteToFile (const WriteToFileRequest& request, rpcz::re
 void ObjectServiceImpl::ReadFromFile (const ReadFromFileRequest& request, rpcz::reply<ReadFromFileResponse> reply)
 {
     ReadFromFileResponse response;
+    // The rows that the stored UUIDs name are read as they stand before the tree is taken.
+    const auto reading = SoundLibrary::readBeforeTheTree();
     serve ("ReadFromFile", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
     {
         auto* files = dataFolder (request.file_path());
@@ -623,6 +625,8 @@ void ObjectServiceImpl::WriteToBuffer (const WriteToBufferRequest& request, rpcz
 void ObjectServiceImpl::ReadFromBuffer (const ReadFromBufferRequest& request, rpcz::reply<ReadFromBufferResponse> reply)
 {
     ReadFromBufferResponse response;
+    // The rows that the stored UUIDs name are read as they stand before the tree is taken.
+    const auto reading = SoundLibrary::readBeforeTheTree();
     serve ("ReadFromBuffer", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
     {
         bool read = false;
@@ -646,27 +650,33 @@ void ObjectServiceImpl::WriteToDatabase (const WriteToDatabaseRequest& request, 
     std::unique_ptr<StoredObjectWrite> write;
     std::int64_t writtenId = 0;
     bool refused = false;
-    serve ("WriteToDatabase", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
     {
-        const auto* types = object.getDatabaseDataTypes();
-        auto* serverObject = dynamic_cast<ServerObject*> (&object);
-        if (types == nullptr || types[0] == 0 || serverObject == nullptr)
+        // The first step's reads (the row of the UUID asked for) see the rows as they stand before
+        // the tree is taken; the reading ends before the commit, whose check in the write's turn
+        // must see the newest rows.
+        const auto reading = SoundLibrary::readBeforeTheTree();
+        serve ("WriteToDatabase", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
         {
-            response.set_result (RESULT_NO_OBJECT);
-            return;
-        }
-        const auto uuid = uuidFromBinaryString (request.new_uuid());
-        server.getContext().getSynchronousCallQueue().callDirectly ([&] {
-            auto* library = SoundLibrary::getInstanceIfCreated();
-            refused = library != nullptr && ! library->mayClientWriteSound (types[0], request.database_row_id(), uuid);
-            if (! refused)
-                write = serverObject->beginWriteToDatabase (request.database_row_id(), uuid.isNull() ? nullptr : &uuid);
+            const auto* types = object.getDatabaseDataTypes();
+            auto* serverObject = dynamic_cast<ServerObject*> (&object);
+            if (types == nullptr || types[0] == 0 || serverObject == nullptr)
+            {
+                response.set_result (RESULT_NO_OBJECT);
+                return;
+            }
+            const auto uuid = uuidFromBinaryString (request.new_uuid());
+            server.getContext().getSynchronousCallQueue().callDirectly ([&] {
+                auto* library = SoundLibrary::getInstanceIfCreated();
+                refused = library != nullptr && ! library->mayClientWriteSound (types[0], request.database_row_id(), uuid);
+                if (! refused)
+                    write = serverObject->beginWriteToDatabase (request.database_row_id(), uuid.isNull() ? nullptr : &uuid);
+            });
+            if (write == nullptr)
+                response.set_result (refused ? RESULT_WRONG_PARAMETER : RESULT_FILE_IO_ERROR);
+            else
+                writtenId = write->getObjectId();
         });
-        if (write == nullptr)
-            response.set_result (refused ? RESULT_WRONG_PARAMETER : RESULT_FILE_IO_ERROR);
-        else
-            writtenId = write->getObjectId();
-    });
+    }
     if (write != nullptr)
     {
         bool committed = false;
@@ -751,6 +761,8 @@ void ObjectServiceImpl::WriteAsDefaults (const WriteAsDefaultsRequest& request, 
 void ObjectServiceImpl::RecallDefaultSettings (const RecallDefaultSettingsRequest& request, rpcz::reply<RecallDefaultSettingsResponse> reply)
 {
     RecallDefaultSettingsResponse response;
+    // The rows that the stored UUIDs name are read as they stand before the tree is taken.
+    const auto reading = SoundLibrary::readBeforeTheTree();
     serve ("RecallDefaultSettings", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
     {
         bool had = false;

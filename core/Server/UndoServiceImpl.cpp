@@ -3,6 +3,7 @@
 #include "Server.h"
 #include "ServiceMethodGuard.h"
 
+#include "Library/SoundLibrary.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Undo/UndoManager.h"
 
@@ -81,6 +82,8 @@ void UndoServiceImpl::BeginNewTransaction (const BeginNewTransactionRequest& req
 
 void UndoServiceImpl::Undo (const UndoRequest& request, rpcz::reply<UndoResponse> reply)
 {
+    // An undone or redone copy reads rows under the tree: they are read as they stand before it.
+    const auto reading = SoundLibrary::readBeforeTheTree();
     serve ("Undo", TreeHold::exclusive, request.undo_manager_id(), reply, [&] (UndoManagerBase& manager, UndoResponse& response)
     {
         const bool undone = request.current_transaction_only() ? manager.undoCurrentTransactionOnly() : manager.undo();
@@ -92,6 +95,7 @@ void UndoServiceImpl::Undo (const UndoRequest& request, rpcz::reply<UndoResponse
 
 void UndoServiceImpl::Redo (const RedoRequest& request, rpcz::reply<RedoResponse> reply)
 {
+    const auto reading = SoundLibrary::readBeforeTheTree();
     serve ("Redo", TreeHold::exclusive, request.undo_manager_id(), reply, [] (UndoManagerBase& manager, RedoResponse& response)
     {
         if (! manager.redo())

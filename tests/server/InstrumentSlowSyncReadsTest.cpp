@@ -1,7 +1,8 @@
 // The test instrument on a disk whose every sync takes 600 ms, over 127.0.0.1: one client renames
 // two stored performances in turn again and again, a second loads them in turn (copies them into
-// the current performance, or selects them), each load reading a row whose last commit's sync may
-// be under way, and a third moves a knob. A read shows only what is known to be on the disk, but
+// the current performance or selects them) or reads a stored form of the performance that
+// names a stored program (from a buffer or a file), each reading rows while the last rename's sync
+// may be under way, and a third moves a knob. A read shows only what is known to be on the disk, but
 // it waits for that before the object tree is taken: the knob moves are not held for the syncs.
 
 #include "FreePort.h"
@@ -35,22 +36,44 @@ using CorvaneTest::percentileOf;
 constexpr int syncDelayMs = 600;
 const std::string performance = "|Current Performance|Object";
 const std::string knob = "|Current Performance|Object|Audio Outputs|Main|Volume";
+const std::string program = "|Current Performance|Object|Tracks|0|Object|Program";
 
-/** How the second client loads a row. */
+/** What the second client works on. */
+struct Targets
+{
+    /** The two stored performances that are renamed, each holding the stored program. */
+    std::int64_t rows[2] {};
+    /** The performance's stored form, and a file of it. */
+    std::string form, file;
+};
+
+/** How the second client loads a row (the nth time). */
 struct Load
 {
     const char* name;
-    QueryResult (*load) (InstrumentConnection& client, std::int64_t row);
+    QueryResult (*load) (InstrumentConnection& client, const Targets& targets, int n);
 };
 
 const Load loads[] = {
-    { "Copy", [] (InstrumentConnection& client, std::int64_t row) { return client.copyFromDatabase (performance, row); } },
+    { "Copy", [] (InstrumentConnection& client, const Targets& t, int n) { return client.copyFromDatabase (performance, t.rows[n % 2]); } },
     { "Select",
-      [] (InstrumentConnection& client, std::int64_t row)
+      [] (InstrumentConnection& client, const Targets& t, int n)
       {
           Value value;
-          value.set_int_64_value (row);
+          value.set_int_64_value (t.rows[n % 2]);
           return client.setValue ("|Current Performance|Select", value);
+      } },
+    // The program in the form names its stored row by UUID; reading it looks that row up.
+    { "ReadFromBuffer", [] (InstrumentConnection& client, const Targets& t, int) { return client.readFromBuffer (performance, t.form, false); } },
+    { "ReadFromFile",
+      [] (InstrumentConnection& client, const Targets& t, int)
+      {
+          ReadFromFileRequest request;
+          *request.mutable_object_path() = InstrumentConnection::pathTo (performance);
+          request.set_file_path (t.file);
+          ReadFromFileResponse response;
+          client.objects().ReadFromFile (request, &response, 20000);
+          return response.result();
       } },
 };
 
@@ -133,13 +156,20 @@ TEST_P (InstrumentSlowSyncReads, KnobMovesBesideLoadsOfRowsJustWrittenDoNotWaitF
     auto& writer = connect ("Renames");
     auto& loader = connect ("Loads");
     auto& editor = connect ("Knobs");
-    std::int64_t rows[2] {};
+    Targets targets;
+    // Saved, the program takes its row's UUID, which the performances' stored forms keep.
+    ASSERT_EQ (writer.writeToDatabase (program).result(), RESULT_OK);
+    auto& rows = targets.rows;
     for (auto& row : rows)
     {
         const auto saved = writer.writeToDatabase (performance);
         ASSERT_EQ (saved.result(), RESULT_OK);
         row = saved.database_row_id();
     }
+    targets.form = loader.writeToBuffer (performance);
+    ASSERT_FALSE (targets.form.empty());
+    targets.file = (folder.path() / "Instrument" / "External" / "performance").string();
+    ASSERT_EQ (loader.writeToFile (performance, targets.file), RESULT_OK);
     const auto knobValue = editor.digest (knob).value();
     ASSERT_TRUE (knobValue.has_int_value()) << knobValue.DebugString();
 
@@ -159,7 +189,7 @@ TEST_P (InstrumentSlowSyncReads, KnobMovesBesideLoadsOfRowsJustWrittenDoNotWaitF
             for (int n = 0; running; ++n)
             {
                 QueryResult result = RESULT_OK;
-                loadTimes.push_back (timed ([&] { result = GetParam().load (loader, rows[n % 2]); }));
+                loadTimes.push_back (timed ([&] { result = GetParam().load (loader, targets, n); }));
                 failedLoads += result != RESULT_OK;
             }
         });
