@@ -486,6 +486,9 @@ public:
     std::int64_t countRows (const RowIdSet& rowIds, const std::vector<std::int32_t>& dataTypes = {});
 
 private:
+    /** One attempt of `remapStoredSampleReferences`: nothing placed, and `replacedMeanwhile`
+        set, when a file it rewrites was replaced between its read and the write's turn. */
+    int remapStoredSampleReferencesOnce (const std::map<Uuid, Uuid>& table, std::string& log, bool* rewritten, bool& replacedMeanwhile);
     SoundLibrary() = default;
 
     /** Sets the chosen columns of the rows to the example's values, in the rows and in the

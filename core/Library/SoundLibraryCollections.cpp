@@ -18,7 +18,10 @@
 #include "Storage/ObjectInfo.pb.h"
 #include "SubRate/Components/RvxPianoType/RvxPianoType.pb.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -289,9 +292,47 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
     if (database == nullptr)
         return 0;
 
+    // The files are read before the write's turn, where a save may replace one meanwhile: a
+    // rewrite of what it held then would put the saved sound's old content back. Such a remap
+    // places nothing and is made again from what the files hold now.
+    constexpr int attempts = 8;
+    for (int attempt = 1;; ++attempt)
+    {
+        std::string attemptLog;
+        bool replacedMeanwhile = false;
+        const auto count = remapStoredSampleReferencesOnce (table, attemptLog, rewritten, replacedMeanwhile);
+        if (! replacedMeanwhile || attempt == attempts)
+        {
+            log += attemptLog;
+            if (replacedMeanwhile)
+                log += "Stored sounds kept being replaced while their references were remapped: nothing was rewritten.\n";
+            return count;
+        }
+    }
+}
+
+namespace
+{
+// What tells that a file is still the one read: a replaced file is another inode.
+std::array<std::int64_t, 5> fileIdentity (const std::string& path)
+{
+    struct stat status {};
+    if (::stat (path.c_str(), &status) != 0)
+        return {};
+    const auto ns = [] (const timespec& time) { return static_cast<std::int64_t> (time.tv_sec) * 1000000000 + time.tv_nsec; };
+    return { static_cast<std::int64_t> (status.st_dev), static_cast<std::int64_t> (status.st_ino), static_cast<std::int64_t> (status.st_size),
+             ns (status.st_mtim), ns (status.st_ctim) };
+}
+} // namespace
+
+int SoundLibrary::remapStoredSampleReferencesOnce (const std::map<Uuid, Uuid>& table, std::string& log, bool* rewritten, bool& replacedMeanwhile)
+{
+    if (rewritten != nullptr)
+        *rewritten = true;
     const SampleReferenceRemapper remapper (root);
     StoredFileLedger::Batch staged;
     std::vector<Rewrite> rewrites;
+    std::vector<std::pair<std::string, std::array<std::int64_t, 5>>> readFiles;
     bool stagedAll = true;
 
     // A file stamped with an older version of the same form is read and, when changed, written current.
@@ -304,11 +345,14 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
             const auto path = getFilePathForUuid (uuid);
             message.Clear();
             M::ObjectInfo info;
+            // Taken before the read: a file replaced after it no longer matches in the turn.
+            const auto identity = fileIdentity (path);
             if (! readStoredSoundFile (path, message, info, version, oldestVersion, log))
                 continue;
             const int count = rule (message);
             if (count <= 0)
                 continue;
+            readFiles.emplace_back (path, identity);
             using Type = decltype (message);
             auto file = stageStoredSoundFile (path, message, info, version);
             if (file == nullptr)
@@ -336,7 +380,16 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
     // sync fails (the temporary files go with the batch).
     if (! stagedAll)
         staged.files.clear();
-    const bool committed = stagedAll && (staged.files.empty() || (writeWithStoredFiles ([] { return true; }, staged) && waitForDurableCommits()));
+    const auto unchanged = [&] {
+        for (const auto& [path, identity] : readFiles)
+            if (fileIdentity (path) != identity)
+            {
+                replacedMeanwhile = true;
+                return false;
+            }
+        return true;
+    };
+    const bool committed = stagedAll && (staged.files.empty() || (writeWithStoredFiles (unchanged, staged) && waitForDurableCommits()));
     if (rewritten != nullptr)
         *rewritten = committed;
     int total = 0;
