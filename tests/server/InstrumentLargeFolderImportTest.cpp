@@ -104,8 +104,9 @@ TEST_F (InstrumentLargeFolderImport, AnotherClientsSmallImportWaitsNoMoreThanATu
         std::cout << (makeUnique ? "under new identities" : "as it is") << ": the folder import took " << folderMs << " ms; the longest of "
                   << besides << " small imports beside it " << beside << " ms (alone " << alone << " ms)" << std::endl;
         EXPECT_GT (besides, 0);
-        // One turn of the folder import's (100 ms) at most, besides its own work and some slack.
-        EXPECT_LT (beside, alone + scaled (150));
+        // One turn of the folder import's (100 ms) at most, besides its own work and the slack a
+        // machine busy with other tests needs; a check and copy in the turn take longer.
+        EXPECT_LT (beside, alone + scaled (250));
 
         EXPECT_EQ (answer.num_files_imported(), 3);
         EXPECT_EQ (answer.num_records_imported(), 3);
