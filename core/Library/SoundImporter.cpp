@@ -58,18 +58,6 @@ bool readFirstPayload (const std::string& path, std::string& typeName, std::int3
     return true;
 }
 
-// What identifies a file's present content: device, inode, size, modification and change times.
-bool identityOf (const std::string& path, std::array<std::int64_t, 5>& identity)
-{
-    struct stat status {};
-    if (::stat (path.c_str(), &status) != 0 || ! S_ISREG (status.st_mode))
-        return false;
-    const auto ns = [] (const timespec& time) { return static_cast<std::int64_t> (time.tv_sec) * 1000000000 + time.tv_nsec; };
-    identity = { static_cast<std::int64_t> (status.st_dev), static_cast<std::int64_t> (status.st_ino),
-                 static_cast<std::int64_t> (status.st_size), ns (status.st_mtim), ns (status.st_ctim) };
-    return true;
-}
-
 SoundImporter::Digest digestOfText (const std::string& bytes)
 {
     SoundImporter::Digest digest {};
@@ -423,7 +411,7 @@ bool SoundImporter::prepareSingleFile (const std::string& path, Placement placem
         return false;
 
     PreparedFile file;
-    if (! identityOf (from, file.identity))
+    if (! StoredFileReadAhead::identityOf (from, file.identity))
         return true;
     file.readable = readObjectInfoFromFile (from, file.info) && isReadableStoredSoundFile (from, [this] { return isStopping(); })
                  && library.computeFileDigest (options.systemRoot, from, file.digest, generation);
@@ -516,9 +504,9 @@ bool SoundImporter::prepareFiles (const std::vector<std::string>& paths, Placeme
 SoundImporter::PreparedFile* SoundImporter::findPrepared (const std::string& path)
 {
     const auto found = preparedFiles.find (path);
-    std::array<std::int64_t, 5> identity {};
+    StoredFileReadAhead::Identity identity;
     // The file opened now, which a name swapped since the preparation does not lead elsewhere.
-    if (found == preparedFiles.end() || ! identityOf (sourceOf (path), identity) || identity != found->second.identity)
+    if (found == preparedFiles.end() || ! StoredFileReadAhead::identityOf (sourceOf (path), identity) || identity != found->second.identity)
         return nullptr;
     return &found->second;
 }

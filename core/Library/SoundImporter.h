@@ -273,7 +273,7 @@ private:
     struct PreparedFile
     {
         /** Device, inode, size, modification and change times: what is found holds while they do. */
-        std::array<std::int64_t, 5> identity {};
+        StoredFileReadAhead::Identity identity;
         /** Whether a load could read it; nothing else is kept of one that it could not. */
         bool readable = false;
         ObjectInfo info;

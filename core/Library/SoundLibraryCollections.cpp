@@ -8,6 +8,7 @@
 #include "Library/ReplacingFile.h"
 #include "Library/SampleReferenceRemapper.h"
 #include "Library/SoundImporter.h"
+#include "Library/StoredFileReadAhead.h"
 #include "File/FileSyncing.h"
 #include "Storage/MessageFile.h"
 #include "Utility/ReservedUuid.h"
@@ -18,10 +19,7 @@
 #include "Storage/ObjectInfo.pb.h"
 #include "SubRate/Components/RvxPianoType/RvxPianoType.pb.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -311,20 +309,6 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
     }
 }
 
-namespace
-{
-// What tells that a file is still the one read: a replaced file is another inode.
-std::array<std::int64_t, 5> fileIdentity (const std::string& path)
-{
-    struct stat status {};
-    if (::stat (path.c_str(), &status) != 0)
-        return {};
-    const auto ns = [] (const timespec& time) { return static_cast<std::int64_t> (time.tv_sec) * 1000000000 + time.tv_nsec; };
-    return { static_cast<std::int64_t> (status.st_dev), static_cast<std::int64_t> (status.st_ino), static_cast<std::int64_t> (status.st_size),
-             ns (status.st_mtim), ns (status.st_ctim) };
-}
-} // namespace
-
 int SoundLibrary::remapStoredSampleReferencesOnce (const std::map<Uuid, Uuid>& table, std::string& log, bool* rewritten, bool& replacedMeanwhile)
 {
     if (rewritten != nullptr)
@@ -332,7 +316,7 @@ int SoundLibrary::remapStoredSampleReferencesOnce (const std::map<Uuid, Uuid>& t
     const SampleReferenceRemapper remapper (root);
     StoredFileLedger::Batch staged;
     std::vector<Rewrite> rewrites;
-    std::vector<std::pair<std::string, std::array<std::int64_t, 5>>> readFiles;
+    std::vector<std::pair<std::string, StoredFileReadAhead::Identity>> readFiles;
     bool stagedAll = true;
 
     // A file stamped with an older version of the same form is read and, when changed, written current.
@@ -346,7 +330,8 @@ int SoundLibrary::remapStoredSampleReferencesOnce (const std::map<Uuid, Uuid>& t
             message.Clear();
             M::ObjectInfo info;
             // Taken before the read: a file replaced after it no longer matches in the turn.
-            const auto identity = fileIdentity (path);
+            StoredFileReadAhead::Identity identity;
+            StoredFileReadAhead::identityOf (path, identity);
             if (! readStoredSoundFile (path, message, info, version, oldestVersion, log))
                 continue;
             const int count = rule (message);
@@ -382,7 +367,7 @@ int SoundLibrary::remapStoredSampleReferencesOnce (const std::map<Uuid, Uuid>& t
         staged.files.clear();
     const auto unchanged = [&] {
         for (const auto& [path, identity] : readFiles)
-            if (fileIdentity (path) != identity)
+            if (StoredFileReadAhead::Identity now; ! StoredFileReadAhead::identityOf (path, now) || now != identity)
             {
                 replacedMeanwhile = true;
                 return false;

@@ -76,20 +76,24 @@ public:
     /** What the bytes of a stored file say of themselves. */
     static void describe (const std::string& bytes, Contents& contents);
 
-private:
+    /** What tells a file's present content apart: device, inode, size, modification and change
+        times (a replaced file is another inode, a rewritten one has other times). */
     struct Identity
     {
         std::uint64_t device = 0, inode = 0;
         std::int64_t size = 0, modifiedNs = 0, changedNs = 0;
         bool operator== (const Identity&) const = default;
     };
+    /** The identity of the regular file at path; false (identity untouched) for anything else. */
+    static bool identityOf (const std::string& path, Identity& identity);
+
+private:
     struct Entry
     {
         Identity identity;
         Contents contents;
     };
 
-    static bool identityOf (const std::string& path, Identity& identity);
     /** Reads and describes one file into `entry`; false for a file left to the import. */
     static bool readFile (const std::string& path, std::int64_t startNs, Entry& entry);
     /** Reads `paths`, side by side where there is a loop, keeping those that read. */

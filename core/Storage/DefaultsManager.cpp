@@ -1,9 +1,6 @@
 #include "Storage/DefaultsManager.h"
 
 #include "File/BinaryFileRead.h"
-#include "File/BinaryFileWrite.h"
-#include "File/FileOpening.h"
-#include "File/FileSyncing.h"
 #include "File/FileSystem.h"
 #include "Object/StorableObjectBase.h"
 #include "Storage/ObjectDescription.h"
@@ -187,11 +184,8 @@ std::optional<DefaultsManager::DefaultsWrite> DefaultsManager::takeDefaults (Sto
 bool DefaultsManager::writeDefaults (const DefaultsWrite& write)
 {
     // A failed write leaves the old defaults in place.
-    return createFoldersSynced (fs::path (write.path).parent_path().string())
-        && replaceFileWith (write.path, [&write] (const std::string& temporaryPath) {
-               BinaryFileWrite file;
-               return file.open (temporaryPath, true) && file.write (write.bytes.data(), write.bytes.size()) && file.closeAndCheck();
-           });
+    auto* fileSystem = FileSystem::getInstance();
+    return fileSystem != nullptr && fileSystem->replaceFile (write.path, write.bytes);
 }
 
 void DefaultsManager::useDefaults (DefaultsWrite&& write)
