@@ -422,6 +422,8 @@ bool SoundImporter::prepareSingleFile (const std::string& path, Placement placem
         preparedFiles.insert_or_assign (path, std::move (file));
         return false;
     }
+    if (! prepareComparison (from, file))
+        return false;
     // Set lists are always copied, and a sound that takes a new identity is written with it. The
     // copy's data is synced here too. A copy that fails here is made again in the turn, where a
     // failure is the import's; so is one whose name another sound took meanwhile.
@@ -460,6 +462,35 @@ bool SoundImporter::prepareSingleFile (const std::string& path, Placement placem
     return true;
 }
 
+bool SoundImporter::prepareComparison (const std::string& from, PreparedFile& file)
+{
+    // What the turn compares a sound that keeps its UUID with: the digest of the file its row
+    // has now and, without the file's own rating, the digest of the content under the row's.
+    Uuid uuid;
+    uuidFromBinaryString (file.info.uuid(), uuid);
+    Record stored;
+    if (uuid.isNull() || (options.makeUnique && ! file.info.write_protected()) || ! library.getDatabase()->readRecordByUuid (uuid, stored))
+        return true;
+    const auto target = library.getFilePathForUuid (uuid);
+    StoredFileReadAhead::Identity before, after;
+    if (Digest digest {}; StoredFileReadAhead::identityOf (target, before)
+                          && library.computeFileDigest (options.systemRoot, target, digest, generation)
+                          && StoredFileReadAhead::identityOf (target, after) && after == before)
+        storedDigests.insert_or_assign (uuid, std::make_pair (before, digest));
+    if (options.ignoreRating && stored.info().rating() != file.info.rating())
+    {
+        auto rated = file.info;
+        rated.set_rating (stored.info().rating());
+        std::string bytes, rebuilt;
+        if (SoundLibrary::readWholeFile (from, bytes) && replaceObjectInfoInBuffer (rebuilt, bytes, rated))
+        {
+            file.ratedDigest = digestOfText (rebuilt);
+            file.ratedInfo = std::move (rated);
+        }
+    }
+    return ! isStopping();
+}
+
 bool SoundImporter::prepareFiles (const std::vector<std::string>& paths, Placement placement)
 {
     // Each file is checked and copied under the items of the levels the walk shows it in: the
@@ -478,7 +509,9 @@ bool SoundImporter::prepareFiles (const std::vector<std::string>& paths, Placeme
         // What the walk will not take is not read: the library's own folder, a file that became a link.
         if (library.isInsideInternalFolder (path) && ! library.isInsideInternalFolder (rootFolder))
             continue;
-        if (options.heldFolders != nullptr && ! options.heldFolders->isPlainFile (path))
+        // A link is read only where it may lead, as the walk's own check and opening allow.
+        const bool linked = readAhead != nullptr && readAhead->isLink (path);
+        if (linked ? ! mayFollowLink (path) : options.heldFolders != nullptr && ! options.heldFolders->isPlainFile (path))
             continue;
         const auto folder = folderOf (path);
         if (shows)
@@ -509,6 +542,16 @@ SoundImporter::PreparedFile* SoundImporter::findPrepared (const std::string& pat
     if (found == preparedFiles.end() || ! StoredFileReadAhead::identityOf (sourceOf (path), identity) || identity != found->second.identity)
         return nullptr;
     return &found->second;
+}
+
+bool SoundImporter::findStoredDigest (const Uuid& uuid, Digest& digest) const
+{
+    const auto found = storedDigests.find (uuid);
+    StoredFileReadAhead::Identity now;
+    if (found == storedDigests.end() || ! StoredFileReadAhead::identityOf (library.getFilePathForUuid (uuid), now) || now != found->second.first)
+        return false;
+    digest = found->second.second;
+    return true;
 }
 
 bool SoundImporter::writeRewritten (const std::string& source, const ObjectInfo& info, ReplacingFile& file, Placement placement)
@@ -563,10 +606,14 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
     Digest digest {};
     if (takeStoredRating (uuid, info))
     {
+        // Read before the turn, while the row's rating is still the one it was read under.
         std::string bytes, rebuilt;
-        if (! SoundLibrary::readWholeFile (sourceOf (path), bytes) || ! replaceObjectInfoInBuffer (rebuilt, bytes, info))
+        if (prepared != nullptr && prepared->ratedInfo.has_value() && prepared->ratedInfo->SerializeAsString() == info.SerializeAsString())
+            digest = prepared->ratedDigest;
+        else if (! SoundLibrary::readWholeFile (sourceOf (path), bytes) || ! replaceObjectInfoInBuffer (rebuilt, bytes, info))
             return false;
-        digest = digestOfText (rebuilt);
+        else
+            digest = digestOfText (rebuilt);
     }
     else if (contents != nullptr)
         digest = contents->digest;
@@ -1049,7 +1096,7 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
         if (reference == referenceDigests.end())
         {
             Digest stored = *digest;
-            if (existed)
+            if (existed && ! findStoredDigest (uuid, stored))
             {
                 stored = {};
                 library.computeFileDigest (options.systemRoot, library.getFilePathForUuid (uuid), stored, generation);

@@ -282,6 +282,10 @@ private:
         Uuid newUuid;
         std::optional<ObjectInfo> placedInfo;
         StoredFileLedger::Pending copy;
+        /** With `ignoreRating`, the information under the rating of the sound's row, and the
+            digest of the content with it. */
+        std::optional<ObjectInfo> ratedInfo;
+        Digest ratedDigest {};
     };
     /** The file `openSource` opened: its path as the walk names it, the path through its
         descriptor, and the descriptor. */
@@ -294,6 +298,14 @@ private:
     std::map<std::string, PreparedFile> preparedFiles;
     /** The preparation of `path`, while the file is still the one prepared; else null. */
     PreparedFile* findPrepared (const std::string& path);
+    /** Reads, for a prepared sound that keeps its UUID, what the turn compares it with: the
+        digest of its row's stored file, and under `ignoreRating` the digest of its content with
+        the row's rating. False when a stop came. */
+    bool prepareComparison (const std::string& from, PreparedFile& file);
+    /** The digests of rows' stored files read before the turn, each with the identity the file had. */
+    std::map<Uuid, std::pair<StoredFileReadAhead::Identity, Digest>> storedDigests;
+    /** The digest read before the turn of the UUID's stored file, while it is still that file. */
+    bool findStoredDigest (const Uuid& uuid, Digest& digest) const;
 
     /** Whether the program is stopping since the import began. */
     bool isStopping() const noexcept { return library.wasAbandonedSince (generation); }

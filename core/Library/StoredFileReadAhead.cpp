@@ -113,12 +113,17 @@ void StoredFileReadAhead::readFolder (const std::string& folder, std::size_t max
 {
     // Times before the walk: a file changed while it was walked is not taken as settled.
     const auto startNs = realTimeNs();
-    std::vector<std::string> paths;
-    walk (folder, maxFiles, 1, held, paths);
-    readFiles (paths, startNs);
-    for (const auto& path : paths)
-        if (Identity identity; entries.count (path) == 0 && identityOf (path, identity) && identity.size >= sizeLimit)
+    Walk found;
+    found.maxFiles = maxFiles;
+    walk (folder, 1, held, found);
+    readFiles (found.paths, startNs);
+    for (const auto& [path, linked] : found.found)
+        if (Identity identity; linked || (entries.count (path) == 0 && identityOf (path, identity) && identity.size >= sizeLimit))
+        {
             largeFiles.push_back (path);
+            if (linked)
+                links.insert (path);
+        }
 }
 
 void StoredFileReadAhead::readAgain (const std::vector<std::string>& paths)
@@ -131,27 +136,43 @@ void StoredFileReadAhead::readAgain (const std::vector<std::string>& paths)
     readFiles (missing, startNs);
 }
 
-void StoredFileReadAhead::walk (const std::string& folder, std::size_t maxFiles, int level, HeldFolders* held,
-                                std::vector<std::string>& paths)
+void StoredFileReadAhead::walk (const std::string& folder, int level, HeldFolders* held, Walk& found)
 {
+    // Past the files whose contents are kept, only the large ones are listed: an import prepares
+    // those, and the links, before its turn, and their count is bounded too.
+    const auto listing = [&found] { return found.paths.size() < found.maxFiles || found.numUnread < found.maxFiles; };
     std::error_code error;
     std::vector<std::string> folders;
-    for (fs::directory_iterator entry (folder, error), end; ! error && entry != end && paths.size() < maxFiles;
-         entry.increment (error))
+    for (fs::directory_iterator entry (folder, error), end; ! error && entry != end && listing(); entry.increment (error))
     {
         const auto name = entry->path().filename().string();
-        if (name.empty() || name.front() == '.' || isTemporaryFileName (name) || entry->is_symlink (error))
+        if (name.empty() || name.front() == '.' || isTemporaryFileName (name))
             continue;
-        if (entry->is_directory (error))
+        const bool kept = found.paths.size() < found.maxFiles;
+        // A link that leads nowhere, or a file gone since the listing, ends nothing but itself.
+        std::error_code ignored;
+        if (entry->is_symlink (error))
+        {
+            // Not read here: the import opens it and reads it only where it may lead.
+            if (entry->is_regular_file (ignored) && found.numUnread++ < found.maxFiles)
+                found.found.emplace_back (entry->path().string(), true);
+        }
+        else if (entry->is_directory (error))
             folders.push_back (held != nullptr ? held->enterAhead (folder, name) : entry->path().string());
         else if (entry->is_regular_file (error))
-            paths.push_back (entry->path().string());
+        {
+            if (kept)
+                found.paths.push_back (entry->path().string());
+            else if (entry->file_size (ignored) < static_cast<std::uintmax_t> (sizeLimit) || ignored || found.numUnread++ >= found.maxFiles)
+                continue;
+            found.found.emplace_back (entry->path().string(), false);
+        }
     }
     // No deeper than the import's own walk goes.
     if (level < maxFolderDepth)
         for (const auto& inner : folders)
             if (! inner.empty())
-                walk (inner, maxFiles, level + 1, held, paths);
+                walk (inner, level + 1, held, found);
 }
 
 void StoredFileReadAhead::readFiles (const std::vector<std::string>& paths, std::int64_t startNs)

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Corvane
@@ -49,7 +51,8 @@ public:
 
     /** Reads the files of `folder` and of the folders below it that an import's walk enters (no
         hidden or temporary names, no links), up to `maxFiles` files in all; with `held`, each
-        folder below is the one `held` enters, as the import's walk takes it. */
+        folder below is the one `held` enters, as the import's walk takes it. The walk goes on
+        past those only to list the large files, up to `maxFiles` of them too. */
     void readFolder (const std::string& folder, std::size_t maxFiles, HeldFolders* held = nullptr);
 
     /** Reads those of `paths` that `find` does not answer (new, or written since they were read),
@@ -63,8 +66,11 @@ public:
         (the file an import opened under that name). */
     const Contents* find (const std::string& path, const std::string& readBy) const;
 
-    /** The files of `readFolder`'s walk left out for their size, in the walk's order. */
+    /** The files of `readFolder`'s walk left out for their size, and its links to files (which
+        it neither reads nor follows), in the walk's order. */
     const std::vector<std::string>& getLargeFiles() const noexcept { return largeFiles; }
+    /** Whether `path` is one of the links among `getLargeFiles`. */
+    bool isLink (const std::string& path) const { return links.count (path) != 0; }
 
     /** The number of files whose contents are kept. */
     std::size_t size() const noexcept { return entries.size(); }
@@ -98,10 +104,19 @@ private:
     static bool readFile (const std::string& path, std::int64_t startNs, Entry& entry);
     /** Reads `paths`, side by side where there is a loop, keeping those that read. */
     void readFiles (const std::vector<std::string>& paths, std::int64_t startNs);
-    static void walk (const std::string& folder, std::size_t maxFiles, int level, HeldFolders* held, std::vector<std::string>& paths);
+    /** What a walk found: the files to read, and in order with them those it does not read. */
+    struct Walk
+    {
+        std::size_t maxFiles = 0;
+        std::vector<std::string> paths;
+        std::vector<std::pair<std::string, bool>> found; ///< every file listed, and whether it is a link
+        std::size_t numUnread = 0;                        ///< of them links, and large files past `maxFiles`
+    };
+    static void walk (const std::string& folder, int level, HeldFolders* held, Walk& walk);
 
     ParallelLoop* checks = nullptr;
     std::unordered_map<std::string, Entry> entries;
     std::vector<std::string> largeFiles;
+    std::unordered_set<std::string> links;
 };
 } // namespace Corvane

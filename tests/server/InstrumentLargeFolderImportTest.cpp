@@ -1,6 +1,7 @@
 // A client's import of a folder that holds a large stored sound: another client's small import
-// waits for no more than one of its turns, since the large file is checked and copied (under a new
-// identity too) before the folder import takes its turn among the library's writes.
+// waits for no more than one of its turns, since the large file is checked, digested and copied
+// (under a new identity, under its row's rating, through a link, past the files read ahead too)
+// before the folder import takes its turn among the library's writes.
 
 #include "RunningInstrument.h"
 #include "StoredSoundFolder.h"
@@ -13,8 +14,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -45,23 +48,32 @@ protected:
     {
         RunningInstrument::SetUp();
         std::filesystem::create_directories (folder / "Inner");
-        std::ofstream (folder / "large.bin", std::ios::binary | std::ios::trunc) << StoredSoundFolder::makeSetList ("Large", uuid, largeSize);
+        writeLarge (folder / "large.bin", "Large", uuid, 0);
         std::ofstream (folder / "small.bin", std::ios::binary | std::ios::trunc)
             << StoredSoundFolder::makeSetList ("Small", Corvane::SoundLibrary::makeTimeBasedUuid(), 16);
         std::ofstream (folder / "Inner" / "inner.bin", std::ios::binary | std::ios::trunc)
             << StoredSoundFolder::makeSetList ("Inner", Corvane::SoundLibrary::makeTimeBasedUuid(), 16);
     }
 
-    /** Sends the folder's import on a connection of its own; its answer, if any, goes to `answer`. */
-    std::jthread importFolder (bool makeUnique)
+    static void writeLarge (const std::filesystem::path& path, const std::string& name, const Corvane::Uuid& uuid, std::uint32_t rating)
+    {
+        std::ofstream (path, std::ios::binary | std::ios::trunc) << StoredSoundFolder::makeSetList (name, uuid, largeSize, rating);
+    }
+
+    /** Sends the import of `path` (the folder unless given) on a connection of its own; its
+        answer, if any, goes to `answer`. */
+    std::jthread importFolder (bool makeUnique, bool ignoreRating, std::filesystem::path path = {})
     {
         answered = std::nullopt;
-        return std::jthread ([this, makeUnique, client = std::shared_ptr (connect ("Folder Importer"))] {
+        if (path.empty())
+            path = folder;
+        return std::jthread ([this, makeUnique, ignoreRating, path, client = std::shared_ptr (connect ("Folder Importer"))] {
             try
             {
                 ImportFolderRequest request;
-                request.set_path (folder.string());
+                request.set_path (path.string());
                 request.set_make_unique (makeUnique);
+                request.set_ignore_rating (ignoreRating);
                 ImportFolderResponse response;
                 client->sounds().ImportFolder (request, &response, scaled (120000));
                 answer = response;
@@ -88,28 +100,61 @@ TEST_F (InstrumentLargeFolderImport, AnotherClientsSmallImportWaitsNoMoreThanATu
     ASSERT_TRUE (imports.hasSeeds());
     const auto alone = imports.longestOf (3);
 
-    // The folder as it is, then again under new identities: the large sound's copy is then
-    // written with its new UUID and a name made unique beside the first import's.
-    for (const bool makeUnique : { false, true })
+    const auto linkedUuid = Corvane::SoundLibrary::makeTimeBasedUuid();
+    struct Case
     {
-        SCOPED_TRACE (makeUnique ? "under new identities" : "as it is");
+        const char* name;
+        bool makeUnique = false, ignoreRating = false;
+        std::function<void()> arrange;
+        int newRecords = 3;
+        const char* largeName = "Large";
+        const Corvane::Uuid* largeUuid = nullptr; ///< null: a new one
+    };
+    // Each case imports the folder as the one before left it, into the library it left.
+    const Case cases[] = {
+        { "as it is", false, false, {}, 3, "Large", &uuid },
+        // The large sound's copy is written with its new UUID and a name made unique beside the first.
+        { "under new identities", true, false, {}, 3, "Large_2", nullptr },
+        // Compared with the stored file of its row.
+        { "again", false, false, {}, 0, "Large", &uuid },
+        // Its content is compared under the rating its row holds, not its own.
+        { "again, keeping the rating its row holds", false, true,
+          [&] { writeLarge (folder / "large.bin", "Large", uuid, 3); }, 0, "Large", &uuid },
+        // A link to a sound elsewhere in the data folder.
+        { "through a link", false, false,
+          [&]
+          {
+              const auto target = dataFolder() / "External" / "Elsewhere" / "linked.bin";
+              std::filesystem::create_directories (target.parent_path());
+              writeLarge (target, "Linked", linkedUuid, 0);
+              std::filesystem::remove (folder / "large.bin");
+              std::filesystem::create_symlink (target, folder / "large.bin");
+          },
+          1, "Linked", &linkedUuid },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (c.arrange)
+            c.arrange();
         const auto began = Clock::now();
-        auto importer = importFolder (makeUnique);
+        auto importer = importFolder (c.makeUnique, c.ignoreRating);
         std::this_thread::sleep_for (100ms);
         int besides = 0;
         const auto beside = imports.longestWhile ([&] { return ! answered.load().has_value() && msSince (began) < scaled (120000); }, besides);
         importer.join();
         const auto folderMs = msSince (began);
         ASSERT_EQ (answered.load(), std::optional (RESULT_OK));
-        std::cout << (makeUnique ? "under new identities" : "as it is") << ": the folder import took " << folderMs << " ms; the longest of "
-                  << besides << " small imports beside it " << beside << " ms (alone " << alone << " ms)" << std::endl;
+        std::cout << c.name << ": the folder import took " << folderMs << " ms; the longest of " << besides << " small imports beside it "
+                  << beside << " ms (alone " << alone << " ms)" << std::endl;
         EXPECT_GT (besides, 0);
         // One turn of the folder import's (100 ms) at most, besides its own work and the slack a
         // machine busy with other tests needs; a check and copy in the turn take longer.
         EXPECT_LT (beside, alone + scaled (250));
 
         EXPECT_EQ (answer.num_files_imported(), 3);
-        EXPECT_EQ (answer.num_records_imported(), 3);
+        EXPECT_EQ (answer.num_records_imported(), c.newRecords);
+        EXPECT_EQ (answer.num_records_updated(), 0);
         ASSERT_EQ (answer.imported_record_size(), 3);
         for (const auto& record : answer.imported_record())
         {
@@ -117,11 +162,55 @@ TEST_F (InstrumentLargeFolderImport, AnotherClientsSmallImportWaitsNoMoreThanATu
             ASSERT_TRUE (Corvane::uuidFromBinaryString (record.uuid(), stored));
             if (record.file (0) != "large.bin")
                 continue;
-            EXPECT_EQ (stored == uuid, ! makeUnique);
-            EXPECT_EQ (record.name(), makeUnique ? "Large_2" : "Large");
+            EXPECT_EQ (stored == uuid, c.largeUuid == &uuid);
+            if (c.largeUuid != nullptr)
+            {
+                EXPECT_EQ (stored, *c.largeUuid);
+            }
+            EXPECT_EQ (record.name(), c.largeName);
             std::error_code error;
             EXPECT_GT (std::filesystem::file_size (StoredSoundFolder::storedFilePath (dataFolder(), stored), error), largeSize);
         }
     }
+}
+
+TEST_F (InstrumentLargeFolderImport, ALargeFileBeyondTheFilesReadAheadIsPreparedBeforeTheTurnToo)
+{
+    // More files before it than the folder import reads ahead: empty ones, which it lists as not
+    // taken, in the folder it walks first. Its turn then walks them all, with or without the large
+    // sound, which lies in a folder after them; the sound's check and copy add to it only in the turn.
+    const auto many = dataFolder() / "External" / "Many";
+    std::filesystem::create_directories (many / "Inner");
+    constexpr int numEmpty = 50001;
+    for (int i = 0; i < numEmpty; ++i)
+        std::ofstream (many / ("empty " + std::to_string (i)));
+    writeLarge (many / "Inner" / ".large.bin", "Large", uuid, 0);
+
+    auto small = connect ("Small Importer");
+    TimedSmallImports imports (*small);
+    ASSERT_TRUE (imports.hasSeeds());
+    const auto besideImport = [&] (const char* name)
+    {
+        const auto began = Clock::now();
+        auto importer = importFolder (false, false, many);
+        std::this_thread::sleep_for (100ms);
+        int besides = 0;
+        const auto beside = imports.longestWhile ([&] { return ! answered.load().has_value() && msSince (began) < scaled (120000); }, besides);
+        importer.join();
+        std::cout << name << ": the folder import took " << msSince (began) << " ms; the longest of " << besides
+                  << " small imports beside it " << beside << " ms" << std::endl;
+        EXPECT_EQ (answered.load(), std::optional (RESULT_OK));
+        EXPECT_GT (besides, 0);
+        EXPECT_EQ (answer.skipped_file_size(), numEmpty);
+        return beside;
+    };
+    // The large sound's name hidden, so that neither walk meets it.
+    const auto without = besideImport ("without the large sound");
+    std::filesystem::rename (many / "Inner" / ".large.bin", many / "Inner" / "large.bin");
+    const auto with = besideImport ("with the large sound");
+    EXPECT_EQ (answer.num_records_imported(), 1);
+    EXPECT_LT (with, without + scaled (250));
+    std::error_code error;
+    EXPECT_GT (std::filesystem::file_size (StoredSoundFolder::storedFilePath (dataFolder(), uuid), error), largeSize);
 }
 } // namespace CorvaneServerTest

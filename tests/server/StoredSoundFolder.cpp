@@ -18,10 +18,11 @@ namespace CorvaneServerTest
 {
 namespace fs = std::filesystem;
 
-std::string StoredSoundFolder::makeSetList (const std::string& name, const Corvane::Uuid& uuid, std::size_t padding)
+std::string StoredSoundFolder::makeSetList (const std::string& name, const Corvane::Uuid& uuid, std::size_t padding, std::uint32_t rating)
 {
     ZubiProtocolMessage::ObjectInfo info;
     info.set_name (name);
+    info.set_rating (rating);
     info.set_uuid (Corvane::uuidToBinaryString (uuid));
     ZubiProtocolMessage::SoundList list;
     list.set_name (name + std::string (padding, '.'));

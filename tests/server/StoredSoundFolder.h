@@ -3,6 +3,7 @@
 #include "Utility/Uuid.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,9 +20,9 @@ public:
     /** Stored content by the UUID text its row holds. */
     using Sounds = std::map<std::string, std::string>;
 
-    /** A set list's stored form under the UUID, marked with the name, its own name padded by
-        `padding` bytes. */
-    static std::string makeSetList (const std::string& name, const Corvane::Uuid& uuid, std::size_t padding);
+    /** A set list's stored form under the UUID, marked with the name (and the rating), its own
+        name padded by `padding` bytes. */
+    static std::string makeSetList (const std::string& name, const Corvane::Uuid& uuid, std::size_t padding, std::uint32_t rating = 0);
 
     /** Where the library keeps the stored file of the sound with this UUID. */
     static std::filesystem::path storedFilePath (const std::filesystem::path& dataFolder, const Corvane::Uuid& uuid);
