@@ -26,7 +26,8 @@ namespace
 namespace SD = ZubiProtocolMessage::SoundDatabase;
 
 // What a folder walk keeps of its files' contents while it waits for the write lock, at most:
-// about 1 KB each. The files after these are read inside the write.
+// about 1 KB each. The small files after these are read inside the write; as many large ones
+// after them are still prepared before it.
 constexpr std::size_t maxFilesReadAhead = 50000;
 
 // Removes what was taken from a drop folder (set lists are copied, not moved): every file but
@@ -62,7 +63,8 @@ bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& res
     StoredFileReadAhead readAhead (&storedSoundChecks);
     readAhead.readFolder (path, maxFilesReadAhead, options.heldFolders);
     importer.useReadAhead (&readAhead);
-    // So are the large ones, and copied beside their places: the turn only takes them in.
+    // So are the large ones and the linked ones, and copied beside their places: the turn only
+    // takes them in.
     const auto placement = options.moveFiles ? Placement::move : Placement::copy;
     if (! importer.prepareFiles (readAhead.getLargeFiles(), placement))
         return false;

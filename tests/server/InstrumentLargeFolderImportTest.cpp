@@ -174,17 +174,24 @@ TEST_F (InstrumentLargeFolderImport, AnotherClientsSmallImportWaitsNoMoreThanATu
     }
 }
 
-TEST_F (InstrumentLargeFolderImport, ALargeFileBeyondTheFilesReadAheadIsPreparedBeforeTheTurnToo)
+TEST_F (InstrumentLargeFolderImport, LargeFilesBeyondTheFilesReadAheadArePreparedBeforeTheTurnToo)
 {
-    // More files before it than the folder import reads ahead: empty ones, which it lists as not
+    // More files before them than the folder import reads ahead: empty ones, which it lists as not
     // taken, in the folder it walks first. Its turn then walks them all, with or without the large
-    // sound, which lies in a folder after them; the sound's check and copy add to it only in the turn.
+    // sounds, which lie in a folder after them; their checks and copies add to it only in the turn.
     const auto many = dataFolder() / "External" / "Many";
     std::filesystem::create_directories (many / "Inner");
     constexpr int numEmpty = 50001;
     for (int i = 0; i < numEmpty; ++i)
         std::ofstream (many / ("empty " + std::to_string (i)));
-    writeLarge (many / "Inner" / ".large.bin", "Large", uuid, 0);
+    // Three of them, so that their checks and copies in the turn would outlast what the turn's
+    // length varies by on a busy machine.
+    std::vector<Corvane::Uuid> uuids;
+    for (int i = 0; i < 3; ++i)
+    {
+        uuids.push_back (Corvane::SoundLibrary::makeTimeBasedUuid());
+        writeLarge (many / "Inner" / (".large " + std::to_string (i)), "Large " + std::to_string (i), uuids.back(), 0);
+    }
 
     auto small = connect ("Small Importer");
     TimedSmallImports imports (*small);
@@ -204,13 +211,18 @@ TEST_F (InstrumentLargeFolderImport, ALargeFileBeyondTheFilesReadAheadIsPrepared
         EXPECT_EQ (answer.skipped_file_size(), numEmpty);
         return beside;
     };
-    // The large sound's name hidden, so that neither walk meets it.
-    const auto without = besideImport ("without the large sound");
-    std::filesystem::rename (many / "Inner" / ".large.bin", many / "Inner" / "large.bin");
-    const auto with = besideImport ("with the large sound");
-    EXPECT_EQ (answer.num_records_imported(), 1);
+    // The large sounds' names hidden, so that neither walk meets them; the longer of two turns.
+    const auto first = besideImport ("without the large sounds");
+    const auto without = std::max (first, besideImport ("without the large sounds, again"));
+    for (int i = 0; i < 3; ++i)
+        std::filesystem::rename (many / "Inner" / (".large " + std::to_string (i)), many / "Inner" / ("large " + std::to_string (i)));
+    const auto with = besideImport ("with the large sounds");
+    EXPECT_EQ (answer.num_records_imported(), 3);
     EXPECT_LT (with, without + scaled (250));
-    std::error_code error;
-    EXPECT_GT (std::filesystem::file_size (StoredSoundFolder::storedFilePath (dataFolder(), uuid), error), largeSize);
+    for (const auto& stored : uuids)
+    {
+        std::error_code error;
+        EXPECT_GT (std::filesystem::file_size (StoredSoundFolder::storedFilePath (dataFolder(), stored), error), largeSize);
+    }
 }
 } // namespace CorvaneServerTest

@@ -4,6 +4,7 @@
 #include "Library/StoredFileReadAhead.h"
 #include "Thread/ParallelLoop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -128,6 +129,40 @@ TEST_F (StoredFileReadAheadTest, ItStopsAtItsCountOfFilesAndDescribesWhatIsNoSto
     ASSERT_NE (contents, nullptr);
     EXPECT_FALSE (contents->isStorageFile);
     EXPECT_FALSE (contents->readable);
+}
+
+TEST_F (StoredFileReadAheadTest, PastItsCountItListsOnlyLargeFilesAndLinksAndNoMoreOfThemThanItsCount)
+{
+    // The folder's files come first in the walk, the inner folder's after them.
+    for (int i = 0; i < 4; ++i)
+        writeSound ("Sound " + std::to_string (i), "Sound");
+    std::vector<std::string> large;
+    for (int i = 0; i < 5; ++i)
+        large.push_back (writeFile ("Inner/Large " + std::to_string (i), std::string (StoredFileReadAhead::sizeLimit, 'x')));
+    writeSound ("Inner/Small", "Small");
+    const auto target = writeSound ("Elsewhere/Target", "Target");
+    const auto link = (readFolder / "Linked").string();
+    fs::create_symlink (target, link);
+    letTheFilesSettle();
+
+    StoredFileReadAhead ahead;
+    ahead.readFolder (readFolder.string(), 4);
+    EXPECT_EQ (ahead.size(), 4u);
+    const auto& listed = ahead.getLargeFiles();
+    // The link and the first three large files past the count: the fourth would be one too many.
+    ASSERT_EQ (listed.size(), 4u);
+    EXPECT_EQ (listed.front(), link);
+    EXPECT_TRUE (ahead.isLink (link));
+    EXPECT_EQ (ahead.find (link), nullptr);
+    for (const auto& path : std::vector<std::string> (listed.begin() + 1, listed.end()))
+    {
+        EXPECT_NE (std::find (large.begin(), large.end(), path), large.end()) << path;
+        EXPECT_FALSE (ahead.isLink (path));
+    }
+
+    StoredFileReadAhead all;
+    all.readFolder (readFolder.string(), 1000);
+    EXPECT_EQ (all.getLargeFiles().size(), 6u);
 }
 
 TEST_F (StoredFileReadAheadTest, ReadingAgainTakesTheFilesWrittenSinceAndOnlyOnceTheyHaveSettled)
