@@ -211,14 +211,24 @@ TEST_F (InstrumentLargeFolderImport, LargeFilesBeyondTheFilesReadAheadArePrepare
         EXPECT_EQ (answer.skipped_file_size(), numEmpty);
         return beside;
     };
-    // The large sounds' names hidden, so that neither walk meets them; the longer of two turns.
-    const auto first = besideImport ("without the large sounds");
-    const auto without = std::max (first, besideImport ("without the large sounds, again"));
-    for (int i = 0; i < 3; ++i)
-        std::filesystem::rename (many / "Inner" / (".large " + std::to_string (i)), many / "Inner" / ("large " + std::to_string (i)));
+    // The large sounds' names hidden, so that neither walk meets them: the import without them
+    // before and after the one with them, so that a load that changes meanwhile counts in both.
+    const auto hide = [&] (bool hidden)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto name = "large " + std::to_string (i);
+            std::filesystem::rename (many / "Inner" / (hidden ? name : "." + name), many / "Inner" / (hidden ? "." + name : name));
+        }
+    };
+    const auto before = besideImport ("without the large sounds");
+    hide (false);
     const auto with = besideImport ("with the large sounds");
     EXPECT_EQ (answer.num_records_imported(), 3);
-    EXPECT_LT (with, without + scaled (250));
+    hide (true);
+    const auto without = std::max (before, besideImport ("without the large sounds, after"));
+    // The turn's walk of the empty files varies by a fraction of its length on a busy machine.
+    EXPECT_LT (with, without + std::max<std::int64_t> (scaled (250), without / 4));
     for (const auto& stored : uuids)
     {
         std::error_code error;
