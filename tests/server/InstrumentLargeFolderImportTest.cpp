@@ -109,7 +109,9 @@ TEST_F (InstrumentLargeFolderImport, AnotherClientsSmallImportWaitsNoMoreThanATu
         int newRecords = 3;
         const char* largeName = "Large";
         const Corvane::Uuid* largeUuid = nullptr; ///< null: a new one
+        int largeFiles = 1;                       ///< the names its sound was imported from
     };
+    const auto alias = folder / "Inner" / "alias.bin";
     // Each case imports the folder as the one before left it, into the library it left.
     const Case cases[] = {
         { "as it is", false, false, {}, 3, "Large", &uuid },
@@ -120,10 +122,14 @@ TEST_F (InstrumentLargeFolderImport, AnotherClientsSmallImportWaitsNoMoreThanATu
         // Its content is compared under the rating its row holds, not its own.
         { "again, keeping the rating its row holds", false, true,
           [&] { writeLarge (folder / "large.bin", "Large", uuid, 3); }, 0, "Large", &uuid },
+        // A link to a file the walk meets too: the sound is imported from both names.
+        { "again, and through a link to it", false, false, [&] { std::filesystem::create_symlink (folder / "large.bin", alias); }, 0, "Large",
+          &uuid, 2 },
         // A link to a sound elsewhere in the data folder.
         { "through a link", false, false,
           [&]
           {
+              std::filesystem::remove (alias);
               const auto target = dataFolder() / "External" / "Elsewhere" / "linked.bin";
               std::filesystem::create_directories (target.parent_path());
               writeLarge (target, "Linked", linkedUuid, 0);
@@ -152,7 +158,7 @@ TEST_F (InstrumentLargeFolderImport, AnotherClientsSmallImportWaitsNoMoreThanATu
         // machine busy with other tests needs; a check and copy in the turn take longer.
         EXPECT_LT (beside, alone + scaled (250));
 
-        EXPECT_EQ (answer.num_files_imported(), 3);
+        EXPECT_EQ (answer.num_files_imported(), 2 + c.largeFiles);
         EXPECT_EQ (answer.num_records_imported(), c.newRecords);
         EXPECT_EQ (answer.num_records_updated(), 0);
         ASSERT_EQ (answer.imported_record_size(), 3);
@@ -168,6 +174,7 @@ TEST_F (InstrumentLargeFolderImport, AnotherClientsSmallImportWaitsNoMoreThanATu
                 EXPECT_EQ (stored, *c.largeUuid);
             }
             EXPECT_EQ (record.name(), c.largeName);
+            EXPECT_EQ (record.file_size(), c.largeFiles);
             std::error_code error;
             EXPECT_GT (std::filesystem::file_size (StoredSoundFolder::storedFilePath (dataFolder(), stored), error), largeSize);
         }
