@@ -61,7 +61,8 @@ bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& res
     importer.setRootFolder (options.heldFolders != nullptr ? options.heldFolders->displayPath (path) : path);
     // As in a rebuild, the files are read and checked before the write lock is taken.
     StoredFileReadAhead readAhead (&storedSoundChecks);
-    readAhead.readFolder (path, maxFilesReadAhead, options.heldFolders);
+    readAhead.readFolder (path, maxFilesReadAhead, options.heldFolders,
+                          [this, generation = getWorkGeneration()] { return wasAbandonedSince (generation); });
     importer.useReadAhead (&readAhead);
     // So are the large ones and the linked ones, and copied beside their places: the turn only
     // takes them in.

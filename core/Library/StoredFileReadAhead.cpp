@@ -109,12 +109,14 @@ void StoredFileReadAhead::describe (const std::string& bytes, Contents& contents
         SoundLibrary::computeTextDigest (bytes, contents.digest);
 }
 
-void StoredFileReadAhead::readFolder (const std::string& folder, std::size_t maxFiles, HeldFolders* held)
+void StoredFileReadAhead::readFolder (const std::string& folder, std::size_t maxFiles, HeldFolders* held,
+                                      const std::function<bool()>& stopping)
 {
     // Times before the walk: a file changed while it was walked is not taken as settled.
     const auto startNs = realTimeNs();
     Walk found;
     found.maxFiles = maxFiles;
+    found.stopping = stopping;
     walk (folder, 1, held, found);
     readFiles (found.paths, startNs);
     for (const auto& [path, linked] : found.found)
@@ -139,8 +141,15 @@ void StoredFileReadAhead::readAgain (const std::vector<std::string>& paths)
 void StoredFileReadAhead::walk (const std::string& folder, int level, HeldFolders* held, Walk& found)
 {
     // Past the files whose contents are kept, only the large ones are listed: an import prepares
-    // those, and the links, before its turn, and their count is bounded too.
-    const auto listing = [&found] { return found.paths.size() < found.maxFiles || found.numUnread < found.maxFiles; };
+    // those, and the links, before its turn, and their count is bounded too. A walk of millions of
+    // entries looks for a stop now and then.
+    constexpr std::size_t entriesBetweenStopChecks = 1024;
+    const auto listing = [&found]
+    {
+        if (++found.numEntries % entriesBetweenStopChecks == 0 && found.stopping && found.stopping())
+            found.maxFiles = 0;
+        return found.paths.size() < found.maxFiles || found.numUnread < found.maxFiles;
+    };
     std::error_code error;
     std::vector<std::string> folders;
     for (fs::directory_iterator entry (folder, error), end; ! error && entry != end && listing(); entry.increment (error))

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -50,10 +51,12 @@ public:
     explicit StoredFileReadAhead (ParallelLoop* checks = nullptr) noexcept : checks (checks) {}
 
     /** Reads the files of `folder` and of the folders below it that an import's walk enters (no
-        hidden or temporary names, no links), up to `maxFiles` files in all; with `held`, each
-        folder below is the one `held` enters, as the import's walk takes it. The walk goes on
-        past those only to list the large files, up to `maxFiles` of them too. */
-    void readFolder (const std::string& folder, std::size_t maxFiles, HeldFolders* held = nullptr);
+        hidden or temporary names; links listed, not read), up to `maxFiles` files in all; with
+        `held`, each folder below is the one `held` enters, as the import's walk takes it. The
+        walk goes on past those only to list the large files, up to `maxFiles` of them and the
+        links together, and ends early once `stopping` answers true. */
+    void readFolder (const std::string& folder, std::size_t maxFiles, HeldFolders* held = nullptr,
+                     const std::function<bool()>& stopping = {});
 
     /** Reads those of `paths` that `find` does not answer (new, or written since they were read),
         all at once before an import takes them one by one: files other requests wrote while the
@@ -111,8 +114,10 @@ private:
         std::vector<std::string> paths;
         std::vector<std::pair<std::string, bool>> found; ///< every file listed, and whether it is a link
         std::size_t numUnread = 0;                        ///< of them links, and large files past `maxFiles`
+        std::size_t numEntries = 0;                       ///< entries looked at
+        std::function<bool()> stopping;
     };
-    static void walk (const std::string& folder, int level, HeldFolders* held, Walk& walk);
+    static void walk (const std::string& folder, int level, HeldFolders* held, Walk& found);
 
     ParallelLoop* checks = nullptr;
     std::unordered_map<std::string, Entry> entries;
