@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace Corvane
@@ -571,19 +572,36 @@ void ObjectServiceImpl::HasDefaultSettings (const HasDefaultSettingsRequest& req
 void ObjectServiceImpl::WriteToFile (const WriteToFileRequest& request, rpcz::reply<WriteToFileResponse> reply)
 {
     WriteToFileResponse response;
+    // The object is written to memory under the tree; the file is written and synced holding no
+    // lock that a knob move, a note, a digest or the engine needs, in the library's write turn
+    // once the space reserve is made again. One write at a time from taking the bytes to the
+    // rename: a file written later never ends with the bytes of an earlier state.
+    const std::lock_guard lock (fileWriting);
+    auto* files = dataFolderToWrite (request.file_path());
+    std::optional<std::string> bytes;
     serve ("WriteToFile", TreeHold::shared, false, request.object_path(), response, [&] (Object& object)
     {
-        auto* files = dataFolderToWrite (request.file_path());
         auto* serverObject = dynamic_cast<ServerObject*> (&object);
-        bool written = false;
         if (files != nullptr && serverObject != nullptr)
             server.getContext().getSynchronousCallQueue().callDirectly ([&]
             {
-                written = files->replaceFile (request.file_path(), [serverObject] (int descriptor)
-                                              { return ObjectFile::writeToDescriptor (*serverObject, descriptor, nullptr); });
+                std::string taken;
+                if (ObjectFile::writeToBuffer (*serverObject, taken, nullptr))
+                    bytes = std::move (taken);
             });
-        response.set_result (written ? RESULT_OK : RESULT_FILE_IO_ERROR);
+        if (! bytes)
+            response.set_result (RESULT_FILE_IO_ERROR);
     });
+    if (bytes)
+    {
+        guardServiceMethod (serviceName, "WriteToFile", response, [&]
+        {
+            const auto write = [&] { return files->replaceFile (request.file_path(), *bytes); };
+            auto* library = SoundLibrary::getInstanceIfCreated();
+            const bool written = library != nullptr ? library->writeBesideTheLibrary (write) : write();
+            response.set_result (written ? RESULT_OK : RESULT_FILE_IO_ERROR);
+        });
+    }
     reply.send (response);
 }
 

@@ -145,5 +145,7 @@ private:
     Server& server;
     // One defaults write at a time, so that the file and the table end with the same bytes.
     std::mutex defaultsWriting;
+    // One WriteToFile at a time; taken before the tree, and nothing holding the tree takes it.
+    std::mutex fileWriting;
 };
 } // namespace Corvane

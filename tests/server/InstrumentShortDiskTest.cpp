@@ -3,8 +3,8 @@
 // was named (never the home folder's library), says what the disk lacks, serves reads and plays,
 // refuses what needs room with RESULT_FILE_IO_ERROR and changes nothing for it, and a deletion
 // still goes through and makes room, which goes back to the space reserve before any write takes
-// it (a client's file written too), so that the next deletion goes through; once the disk has
-// room, writes work again.
+// it (a client's file written too, and an object written to a file), so that the next deletion
+// goes through; once the disk has room, writes work again.
 
 #include "InstrumentConnection.h"
 #include "InstrumentProcess.h"
@@ -142,6 +142,45 @@ protected:
         GetRowIdsForUuidsResponse response;
         client.sounds().GetRowIdsForUuids (request, &response, InstrumentConnection::deadlineMs);
         return { response.row_id().begin(), response.row_id().end() };
+    }
+
+    /** Stores three sounds, starts the program again on the disk left without the room the case
+        takes away, and deletes the first sound through `client`, which makes room: the sounds'
+        UUID texts go to `uuids`, their rows to `rows`. */
+    void deleteTheFirstOfThreeOnAFullDisk (std::unique_ptr<InstrumentConnection>& client, std::vector<std::string>& uuids,
+                                           std::vector<std::int64_t>& rows)
+    {
+        ASSERT_NO_FATAL_FAILURE (start());
+        {
+            auto setup = connect ("Setup");
+            for (int n = 0; n < 3; ++n)
+            {
+                const auto sound = makeSound ("Stored " + std::to_string (n));
+                ASSERT_EQ (import (*setup, sound.second), RESULT_OK);
+                uuids.push_back (sound.first);
+            }
+        }
+        stop();
+        if (GetParam().shortage == Shortage::noFreeInode)
+            disk->useAllInodes();
+        else
+            disk->fillLeaving (4 * 1024);
+        ASSERT_NO_FATAL_FAILURE (start());
+
+        client = connect ("Librarian");
+        rows = rowsOf (*client, uuids);
+        ASSERT_EQ (deleteRow (*client, rows[0]), RESULT_OK) << "the first deletion";
+        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return hasRoom(); }, 20000)) << "the deletion made no room";
+    }
+
+    static QueryResult deleteRow (InstrumentConnection& client, std::int64_t row)
+    {
+        DeleteSoundRequest request;
+        request.add_id_range (row);
+        request.add_id_range (row + 1);
+        DeleteSoundResponse response;
+        client.sounds().DeleteSound (request, &response, InstrumentConnection::deadlineMs);
+        return response.result();
     }
 
     std::uint64_t freeInodes() const
@@ -351,37 +390,10 @@ TEST_P (InstrumentShortDiskTest, AFileWrittenAfterADeletionLeavesTheReservesRoom
         return;
     if (GetParam().shortage == Shortage::noFreeInode)
         GTEST_SKIP() << "a deletion's commit takes no new inode: a file that takes the one freed leaves it its room";
-    ASSERT_NO_FATAL_FAILURE (start());
+    std::unique_ptr<InstrumentConnection> client;
     std::vector<std::string> uuids;
-    {
-        auto client = connect ("Setup");
-        for (int n = 0; n < 3; ++n)
-        {
-            const auto sound = makeSound ("Stored " + std::to_string (n));
-            ASSERT_EQ (import (*client, sound.second), RESULT_OK);
-            uuids.push_back (sound.first);
-        }
-    }
-    stop();
-    if (GetParam().shortage == Shortage::noFreeInode)
-        disk->useAllInodes();
-    else
-        disk->fillLeaving (4 * 1024);
-    ASSERT_NO_FATAL_FAILURE (start());
-
-    auto client = connect ("Librarian");
-    const auto rows = rowsOf (*client, uuids);
-    const auto deleteRow = [&] (std::int64_t row)
-    {
-        DeleteSoundRequest request;
-        request.add_id_range (row);
-        request.add_id_range (row + 1);
-        DeleteSoundResponse response;
-        client->sounds().DeleteSound (request, &response, InstrumentConnection::deadlineMs);
-        return response.result();
-    };
-    ASSERT_EQ (deleteRow (rows[0]), RESULT_OK) << "the first deletion";
-    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return hasRoom(); }, 20000)) << "the deletion made no room";
+    std::vector<std::int64_t> rows;
+    ASSERT_NO_FATAL_FAILURE (deleteTheFirstOfThreeOnAFullDisk (client, uuids, rows));
 
     // A client's file takes what the deletion freed, as far as it may.
     const auto free = disk->freeBytes();
@@ -391,9 +403,35 @@ TEST_P (InstrumentShortDiskTest, AFileWrittenAfterADeletionLeavesTheReservesRoom
     WriteFileResponse response;
     client->files().WriteFile (request, &response, InstrumentConnection::deadlineMs);
 
-    EXPECT_EQ (deleteRow (rows[1]), RESULT_OK) << "the next deletion, after a file written with "
-                                               << ZubiProtocolMessage::QueryResult_Name (response.result()) << ":\n"
-                                               << program->getOutput();
+    EXPECT_EQ (deleteRow (*client, rows[1]), RESULT_OK) << "the next deletion, after a file written with "
+                                                        << ZubiProtocolMessage::QueryResult_Name (response.result()) << ":\n"
+                                                        << program->getOutput();
+    EXPECT_EQ (rowsOf (*client, { uuids[1] }).front(), 0) << "the second sound is still there";
+}
+
+TEST_P (InstrumentShortDiskTest, ObjectsWrittenToFilesAfterADeletionLeaveTheReservesRoomForTheNextDeletion)
+{
+    if (ranElsewhere)
+        return;
+    if (GetParam().shortage == Shortage::noFreeInode)
+        GTEST_SKIP() << "a deletion's commit takes no new inode: a file that takes the one freed leaves it its room";
+    std::unique_ptr<InstrumentConnection> client;
+    std::vector<std::string> uuids;
+    std::vector<std::int64_t> rows;
+    ASSERT_NO_FATAL_FAILURE (deleteTheFirstOfThreeOnAFullDisk (client, uuids, rows));
+
+    // The performance goes to one new file after another until one is refused: what the
+    // deletion freed (a page each) would hold a few hundred of them.
+    int written = 0;
+    const auto freed = disk->freeBytes();
+    while (written < 2000
+           && client->writeToFile ("|Current Performance|Object", (dataFolder() / "External" / ("performance " + std::to_string (written))).string())
+                  == RESULT_OK)
+        ++written;
+    ASSERT_LT (written, 2000) << "no write was refused";
+
+    EXPECT_EQ (deleteRow (*client, rows[1]), RESULT_OK) << "the next deletion, after " << written << " files written into "
+                                                        << freed << " bytes free:\n" << program->getOutput();
     EXPECT_EQ (rowsOf (*client, { uuids[1] }).front(), 0) << "the second sound is still there";
 }
 

@@ -2,7 +2,8 @@
 // sound, a remap of the library's sample references and an update of a stored performance's programs
 // wait for their syncs holding nothing that a knob move or a digest needs, so those are answered in
 // a few milliseconds beside them and back-to-back saves. A write of an object's defaults file
-// likewise, and its defaults are the bytes of the last write once it is answered.
+// likewise, and its defaults are the bytes of the last write once it is answered; and a write of
+// an object to a client's file, which then holds the object as it was when that write was asked.
 
 #include "SlowSyncInstrument.h"
 
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -26,6 +28,49 @@ using CorvaneTest::percentileOf;
 
 class InstrumentSlowSyncRenames : public SlowSyncInstrument
 {
+protected:
+    /** Runs `write` back to back on a thread of its own while `editor` moves the knob for 4 s:
+        every write answers OK after waiting for a sync, and no knob move waits for one. Then
+        what one more write stores is what `readBack` brings back, not the knob's later value. */
+    static void writeBesideKnobMoves (const char* what, InstrumentConnection& editor, std::int64_t knobFrom,
+                                      const std::function<QueryResult()>& write, const std::function<void()>& readBack)
+    {
+        std::atomic<bool> running { true };
+        std::atomic<int> failed { 0 };
+        std::vector<double> writes, moves, digests;
+        {
+            std::jthread writing ([&] {
+                while (running)
+                {
+                    QueryResult result = RESULT_OK;
+                    writes.push_back (timed ([&] { result = write(); }));
+                    failed += result == RESULT_OK ? 0 : 1;
+                }
+            });
+            std::this_thread::sleep_for (50ms);
+            playFor (editor, knobFrom, 4s, moves, nullptr, digests);
+            running = false;
+        }
+        ASSERT_GE (writes.size(), 2u) << what;
+        EXPECT_EQ (failed.load(), 0) << what;
+        EXPECT_GE (percentileOf (writes, 0), syncDelayMs) << "a " << what << " waits for its file's sync";
+        const double bound = 50.0 * CorvaneTest::InstrumentProcess::sanitizerSlowdown();
+        EXPECT_LT (percentileOf (moves, 0.99), bound) << "knob moves: median " << percentileOf (moves, 0.5) << " ms, longest " << percentileOf (moves, 1);
+        EXPECT_LT (percentileOf (moves, 1), syncDelayMs * CorvaneTest::InstrumentProcess::sanitizerSlowdown());
+        std::cout << what << "s " << writes.size() << " (median " << percentileOf (writes, 0.5) << " ms); knob moves " << moves.size()
+                  << ": median " << percentileOf (moves, 0.5) << " ms, p99 " << percentileOf (moves, 0.99) << " ms, longest " << percentileOf (moves, 1)
+                  << " ms\n";
+
+        Value stored;
+        stored.set_int_value (knobFrom + 3);
+        ASSERT_EQ (editor.setValue (knob, stored), RESULT_OK);
+        ASSERT_EQ (write(), RESULT_OK) << what;
+        Value moved;
+        moved.set_int_value (knobFrom + 7);
+        ASSERT_EQ (editor.setValue (knob, moved), RESULT_OK);
+        ASSERT_NO_FATAL_FAILURE (readBack());
+        EXPECT_EQ (editor.digest (knob).value().int_value(), stored.int_value()) << what;
+    }
 };
 
 TEST_F (InstrumentSlowSyncRenames, KnobMovesAndDigestsBesideBackToBackRenamesAndSavesDoNotWaitForTheSyncs)
@@ -113,48 +158,37 @@ TEST_F (InstrumentSlowSyncRenames, KnobMovesBesideBackToBackDefaultsWritesDoNotW
         writer.objects().WriteAsDefaults (request, &response, 20000);
         return response.result();
     };
-    std::atomic<bool> running { true };
-    std::atomic<int> failed { 0 };
-    std::vector<double> writes, moves, digests;
-    {
-        std::jthread writing ([&] {
-            while (running)
-            {
-                QueryResult result = RESULT_OK;
-                writes.push_back (timed ([&] { result = writeDefaults(); }));
-                failed += result == RESULT_OK ? 0 : 1;
-            }
-        });
-        std::this_thread::sleep_for (50ms);
-        playFor (editor, knobValue.int_value(), 4s, moves, nullptr, digests);
-        running = false;
-    }
-    ASSERT_GE (writes.size(), 2u);
-    EXPECT_EQ (failed.load(), 0);
-    EXPECT_GE (percentileOf (writes, 0), syncDelayMs) << "a defaults write waits for its file's sync";
-    const double bound = 50.0 * CorvaneTest::InstrumentProcess::sanitizerSlowdown();
-    EXPECT_LT (percentileOf (moves, 0.99), bound) << "knob moves: median " << percentileOf (moves, 0.5) << " ms, longest " << percentileOf (moves, 1);
-    EXPECT_LT (percentileOf (moves, 1), syncDelayMs * CorvaneTest::InstrumentProcess::sanitizerSlowdown());
-    std::cout << "defaults writes " << writes.size() << " (median " << percentileOf (writes, 0.5) << " ms); knob moves " << moves.size()
-              << ": median " << percentileOf (moves, 0.5) << " ms, p99 " << percentileOf (moves, 0.99) << " ms, longest " << percentileOf (moves, 1)
-              << " ms\n";
-
     // The defaults are what the last write stored: a recall brings its knob value back.
-    Value stored;
-    stored.set_int_value (knobValue.int_value() + 3);
-    ASSERT_EQ (editor.setValue (knob, stored), RESULT_OK);
-    ASSERT_EQ (writeDefaults(), RESULT_OK);
-    Value moved;
-    moved.set_int_value (knobValue.int_value() + 7);
-    ASSERT_EQ (editor.setValue (knob, moved), RESULT_OK);
-    RecallDefaultSettingsRequest recall;
-    *recall.mutable_object_path() = InstrumentConnection::pathTo (performance);
-    recall.set_should_be_undoable (true);
-    RecallDefaultSettingsResponse recalled;
-    editor.objects().RecallDefaultSettings (recall, &recalled, 20000);
-    ASSERT_EQ (recalled.result(), RESULT_OK);
-    EXPECT_TRUE (recalled.had_default_settings());
-    EXPECT_EQ (editor.digest (knob).value().int_value(), stored.int_value());
+    ASSERT_NO_FATAL_FAILURE (writeBesideKnobMoves ("defaults write", editor, knobValue.int_value(), writeDefaults, [&] {
+        RecallDefaultSettingsRequest recall;
+        *recall.mutable_object_path() = InstrumentConnection::pathTo (performance);
+        recall.set_should_be_undoable (true);
+        RecallDefaultSettingsResponse recalled;
+        editor.objects().RecallDefaultSettings (recall, &recalled, 20000);
+        ASSERT_EQ (recalled.result(), RESULT_OK);
+        EXPECT_TRUE (recalled.had_default_settings());
+    }));
+}
+
+TEST_F (InstrumentSlowSyncRenames, KnobMovesBesideBackToBackWritesToAFileDoNotWaitForTheirSyncs)
+{
+    ASSERT_NO_FATAL_FAILURE (start());
+    auto& editor = connect ("Knobs");
+    auto& writer = connect ("Files");
+    const auto knobValue = editor.digest (knob).value();
+    ASSERT_TRUE (knobValue.has_int_value()) << knobValue.DebugString();
+    const auto file = (dataFolder() / "External/performance").string();
+
+    // The file holds the object as it was when the last write was asked, not as it is when it is synced.
+    ASSERT_NO_FATAL_FAILURE (writeBesideKnobMoves (
+        "file write", editor, knobValue.int_value(), [&] { return writer.writeToFile (performance, file); }, [&] {
+            ReadFromFileRequest read;
+            *read.mutable_object_path() = InstrumentConnection::pathTo (performance);
+            read.set_file_path (file);
+            ReadFromFileResponse response;
+            editor.objects().ReadFromFile (read, &response, 20000);
+            ASSERT_EQ (response.result(), RESULT_OK);
+        }));
 }
 } // namespace
 } // namespace CorvaneServerTest
