@@ -355,8 +355,12 @@ bool SoundImporter::importFileContent (const std::string& path, Placement placem
     {
         if (options.dryRun)
             return true;
+        // Its bytes are held in memory and copied whole: a file whose copy has no room is refused
+        // before it is read.
+        if (! fitsOnDisk (from))
+            return failedToStore();
         auto* defaults = DefaultsManager::getInstance();
-        return defaults != nullptr && defaults->importDefaultsFile (path, true);
+        return defaults != nullptr && defaults->importDefaultsFile (path, from, true);
     }
 
     // A small file is read once (or was read before the write began): its type, description, check
