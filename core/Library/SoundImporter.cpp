@@ -517,15 +517,23 @@ SoundImporter::PreparedFile* SoundImporter::findPrepared (const std::string& pat
 
 bool SoundImporter::writeRewritten (const std::string& source, const ObjectInfo& info, ReplacingFile& file, Placement placement)
 {
-    // The new identity goes into a file of its own: a copy keeps a read-only source's mode.
-    std::string bytes, rewritten;
-    if (! SoundLibrary::readWholeFile (source, bytes) || ! replaceObjectInfoInBuffer (rewritten, bytes, info))
-        return false;
-    if (! library.writeIntoFile (options.systemRoot, file, rewritten, generation))
+    // The new identity goes into a file of its own: a copy keeps a read-only source's mode. It is
+    // written record by record, as a file of any size would be, never held whole.
+    if (! file.isReady() || library.wasAbandonedSince (generation))
         return failedToStore();
+    if (! copyWithObjectInfo (source, file.getTemporaryPath(), info))
+    {
+        // A source that reads is refused; a write that fails is the disk's.
+        ObjectInfo readable;
+        return readObjectInfoFromFile (source, readable) ? failedToStore() : false;
+    }
     if (placement == Placement::copy && options.progress != nullptr)
         if (auto* root = LibraryRoot::of (options.systemRoot))
-            root->advanceLibraryProgress (*options.progress, (static_cast<std::int64_t> (bytes.size()) + 1023) / 1024);
+        {
+            std::error_code error;
+            const auto size = fs::file_size (source, error);
+            root->advanceLibraryProgress (*options.progress, error ? 0 : static_cast<std::int64_t> ((size + 1023) / 1024));
+        }
     return true;
 }
 

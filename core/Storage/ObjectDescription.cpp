@@ -135,6 +135,46 @@ bool updateObjectInfoInFile (const std::string& path, const ZubiProtocolMessage:
     }
 }
 
+namespace
+{
+// Writes the container read after its header into `output`, each "ObjectInfo" record replaced by
+// info; one record at a time is held.
+bool writeWithObjectInfo (CodedStreamInput& input, const ZubiProtocolMessage::FileInfo& fileInfo, CodedStreamOutput& output,
+                          const ZubiProtocolMessage::ObjectInfo& info)
+{
+    writeFileHeader (fileInfo, output);
+    bool copied = true;
+
+    for (const auto& payload : fileInfo.payload_info())
+    {
+        const auto records = getPayloadRecordCount (payload);
+
+        if (payload.type() == objectInfoPayloadType)
+        {
+            copied = records == 1 && input.skipRecord();
+            output.writeMessage (info);
+        }
+        else
+        {
+            std::string record;
+
+            for (std::int64_t i = 0; copied && i < records; ++i)
+            {
+                copied = input.readString (record);
+                output.writeString (record);
+            }
+
+            copied = copied && records >= 0;
+        }
+
+        if (! copied)
+            break;
+    }
+
+    return output.close() && copied;
+}
+} // namespace
+
 bool replaceObjectInfoInBuffer (std::string& out, const std::string& bytes, const ZubiProtocolMessage::ObjectInfo& info)
 {
     try
@@ -152,46 +192,37 @@ bool replaceObjectInfoInBuffer (std::string& out, const std::string& bytes, cons
         }
 
         std::ostringstream stream;
-        bool copied = true;
+        bool copied = false;
 
         {
             CodedStreamOutput output;
             output.openStdStream (stream);
-            writeFileHeader (fileInfo, output);
-
-            for (const auto& payload : fileInfo.payload_info())
-            {
-                const auto records = getPayloadRecordCount (payload);
-
-                if (payload.type() == objectInfoPayloadType)
-                {
-                    copied = records == 1 && input.skipRecord();
-                    output.writeMessage (info);
-                }
-                else
-                {
-                    std::string record;
-
-                    for (std::int64_t i = 0; copied && i < records; ++i)
-                    {
-                        copied = input.readString (record);
-                        output.writeString (record);
-                    }
-
-                    copied = copied && records >= 0;
-                }
-
-                if (! copied)
-                    break;
-            }
-
-            copied = output.close() && copied;
+            copied = writeWithObjectInfo (input, fileInfo, output, info);
         }
 
         if (copied)
             out = std::move (stream).str();
 
         return copied;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool copyWithObjectInfo (const std::string& source, const std::string& target, const ZubiProtocolMessage::ObjectInfo& info)
+{
+    try
+    {
+        CodedStreamInput input;
+        ZubiProtocolMessage::FileInfo fileInfo;
+
+        if (! input.openFile (source, 0) || ! readFileHeader (fileInfo, input) || findPayload (fileInfo, 0, objectInfoPayloadType) < 0)
+            return false;
+
+        CodedStreamOutput output;
+        return output.openFile (target, 0, true, false) && writeWithObjectInfo (input, fileInfo, output, info);
     }
     catch (const std::exception&)
     {

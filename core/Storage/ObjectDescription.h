@@ -42,4 +42,10 @@ bool updateObjectInfoInFile (const std::string& path, const ZubiProtocolMessage:
 /** The container in bytes with each "ObjectInfo" record replaced by info, into out (replaced only
     on success). A container without a description is answered unchanged. */
 bool replaceObjectInfoInBuffer (std::string& out, const std::string& bytes, const ZubiProtocolMessage::ObjectInfo& info);
+
+/** The container of the file at source, each "ObjectInfo" record replaced by info, written into
+    the file at target (created, or cut to nothing first), one record at a time in memory. Bytes
+    past the container's last record are not part of it. False when the source is no container
+    with a description or a write fails (the target then holds no whole container). */
+bool copyWithObjectInfo (const std::string& source, const std::string& target, const ZubiProtocolMessage::ObjectInfo& info);
 } // namespace Corvane

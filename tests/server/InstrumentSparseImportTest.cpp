@@ -1,11 +1,14 @@
-// A client's sparse file that claims more bytes than the library's disk has free, imported over
-// 127.0.0.1: the copy it would need cannot fit, so the import is refused at once, as a full disk
-// refuses it, instead of reading the file whole and filling the disk with its copy.
+// A client's sparse file imported over 127.0.0.1. One that claims more bytes than the library's
+// disk has free cannot be copied, so the import is refused at once, as a full disk refuses it,
+// instead of reading the file whole and filling the disk with its copy. One that fits is copied
+// with its holes, taking no more room than it takes where it is, and one that takes a new
+// identity is rewritten without being held in memory whole.
 
 #include "RunningInstrument.h"
 #include "StoredSoundFolder.h"
 
 #include "File/DiskSpace.h"
+#include "Library/SoundTypes.h"
 
 #include <chrono>
 #include <filesystem>
@@ -34,6 +37,16 @@ std::uint64_t bytesOnDisk (const fs::path& folder)
         if (struct stat status {}; ::lstat (entry->path().c_str(), &status) == 0 && S_ISREG (status.st_mode))
             used += static_cast<std::uint64_t> (status.st_blocks) * 512;
     return used;
+}
+
+/** The most memory the process has held since it started ("VmHWM"), in bytes; 0 when unknown. */
+std::uint64_t peakMemory (pid_t pid)
+{
+    std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("VmHWM:", 0) == 0)
+            return std::stoull (line.substr (6)) * 1024;
+    return 0;
 }
 
 Corvane::Uuid uuidOf (std::uint8_t n)
@@ -113,5 +126,94 @@ TEST_F (InstrumentSparseImport, AFileLargerThanTheDiskHasRoomForIsRefusedAtOnceA
     client->sounds().ImportFolder (folderRequest, &imported, 15000);
     EXPECT_EQ (imported.result(), RESULT_OK);
     EXPECT_EQ (imported.num_files_imported(), 1);
+}
+
+TEST_F (InstrumentSparseImport, ASparseFileThatFitsTakesNoMoreRoomOrMemoryThanItsBytes)
+{
+    constexpr std::uint64_t hole = std::uint64_t { 1 } << 30;
+    struct Case
+    {
+        const char* what;
+        bool makeUnique;
+    };
+    const Case cases[] = {
+        { "copied as it is", false },
+        { "rewritten with a new identity", true },
+    };
+    const auto folder = dataFolder() / "External/Sparse";
+    fs::create_directories (folder);
+    ASSERT_GT (Corvane::DiskSpace::freeBytes (dataFolder().string()), 4 * hole);
+    auto client = connect ("Importer", 60000);
+
+    for (std::size_t c = 0; c < std::size (cases); ++c)
+    {
+        const auto& row = cases[c];
+        SCOPED_TRACE (row.what);
+        // A set list followed by a GiB of hole: the bytes a load reads are a few hundred.
+        const auto name = "sparse-" + std::to_string (c) + ".slst";
+        const auto setList = StoredSoundFolder::makeSetList ("Sparse", uuidOf (static_cast<std::uint8_t> (10 + c)), 10);
+        std::ofstream (folder / name, std::ios::binary) << setList;
+        fs::resize_file (folder / name, hole);
+        const auto before = bytesOnDisk (dataFolder() / "Internal");
+        const auto memoryBefore = peakMemory (instrument->getPid());
+
+        // Should the copy fill the disk anyway, it is stopped at twice the file.
+        std::atomic<bool> killed { false };
+        std::jthread guard ([&] (std::stop_token stop) {
+            while (! stop.stop_requested() && ! killed)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (100));
+                if (bytesOnDisk (dataFolder() / "Internal") > before + 2 * hole)
+                {
+                    killed = true;
+                    instrument->signal (SIGKILL);
+                }
+            }
+        });
+        ImportFileRequest request;
+        request.set_path ("External/Sparse/" + name);
+        request.set_make_unique (row.makeUnique);
+        ImportFileResponse response;
+        const auto began = Clock::now();
+        try
+        {
+            client->sounds().ImportFile (request, &response, 60000);
+        }
+        catch (const std::exception& error)
+        {
+            ADD_FAILURE() << "the import was not answered: " << error.what();
+        }
+        const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - began).count();
+        guard.request_stop();
+        guard.join();
+        ASSERT_FALSE (killed) << "the copy went on past twice the file";
+        const auto grown = static_cast<std::int64_t> (bytesOnDisk (dataFolder() / "Internal")) - static_cast<std::int64_t> (before);
+        const auto memoryAfter = peakMemory (instrument->getPid());
+        const auto held = static_cast<std::int64_t> (memoryAfter) - static_cast<std::int64_t> (memoryBefore);
+        std::cout << "[ sparse   ] a set list in a file of 1 GiB, " << row.what << ": answered in " << tookMs << " ms, the library grew by "
+                  << grown / 1000 << " kB, the program's peak memory by " << held / 1000 << " kB" << std::endl;
+
+        ASSERT_EQ (response.result(), RESULT_OK);
+        ASSERT_EQ (response.imported_record_size(), 1);
+        EXPECT_LT (grown, 64 << 20);
+        EXPECT_LT (held, 256 << 20);
+        ASSERT_GT (memoryAfter, 0u);
+
+        // The library's file reads as the client's did: its set list, and its length or only the set list.
+        Corvane::Uuid stored;
+        ASSERT_TRUE (Corvane::uuidFromBinaryString (response.imported_record (0).uuid(), stored));
+        EXPECT_EQ (stored != uuidOf (static_cast<std::uint8_t> (10 + c)), row.makeUnique);
+        const auto storedFile = StoredSoundFolder::storedFilePath (dataFolder(), stored);
+        std::ifstream file (storedFile, std::ios::binary);
+        std::string start (setList.size(), '\0');
+        file.read (start.data(), static_cast<std::streamsize> (start.size()));
+        if (! row.makeUnique)
+        {
+            EXPECT_EQ (start, setList);
+            EXPECT_EQ (fs::file_size (storedFile), hole);
+        }
+        else
+            EXPECT_LT (fs::file_size (storedFile), 4096u);
+    }
 }
 } // namespace CorvaneServerTest
