@@ -21,6 +21,8 @@
 #include "Storage/FileInfo.pb.h"
 
 #include <Poco/Data/SQLite/SQLiteException.h>
+#include <Poco/DigestStream.h>
+#include <Poco/MD5Engine.h>
 
 #include <sys/stat.h>
 
@@ -63,6 +65,20 @@ SoundImporter::Digest digestOfText (const std::string& bytes)
     SoundImporter::Digest digest {};
     SoundLibrary::computeTextDigest (bytes, digest);
     return digest;
+}
+
+// The digest the file would have with `info` as its description, taken as the container is
+// written record by record, never held whole.
+bool digestWithObjectInfo (const std::string& source, const SoundImporter::ObjectInfo& info, SoundImporter::Digest& digest)
+{
+    Poco::MD5Engine engine;
+    Poco::DigestOutputStream stream (engine);
+    if (! copyWithObjectInfo (source, stream, info))
+        return false;
+    stream.flush();
+    const auto& bytes = engine.digest();
+    std::copy_n (bytes.begin(), std::min (bytes.size(), digest.size()), digest.begin());
+    return static_cast<bool> (stream);
 }
 
 } // namespace
@@ -575,10 +591,8 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
     Digest digest {};
     if (takeStoredRating (uuid, info))
     {
-        std::string bytes, rebuilt;
-        if (! SoundLibrary::readWholeFile (sourceOf (path), bytes) || ! replaceObjectInfoInBuffer (rebuilt, bytes, info))
+        if (! digestWithObjectInfo (sourceOf (path), info, digest))
             return false;
-        digest = digestOfText (rebuilt);
     }
     else if (contents != nullptr)
         digest = contents->digest;

@@ -211,7 +211,10 @@ bool replaceObjectInfoInBuffer (std::string& out, const std::string& bytes, cons
     }
 }
 
-bool copyWithObjectInfo (const std::string& source, const std::string& target, const ZubiProtocolMessage::ObjectInfo& info)
+namespace
+{
+template <typename OpenOutput>
+bool copyWithObjectInfo (const std::string& source, const ZubiProtocolMessage::ObjectInfo& info, OpenOutput&& open)
 {
     try
     {
@@ -222,11 +225,25 @@ bool copyWithObjectInfo (const std::string& source, const std::string& target, c
             return false;
 
         CodedStreamOutput output;
-        return output.openFile (target, 0, true, false) && writeWithObjectInfo (input, fileInfo, output, info);
+        return open (output) && writeWithObjectInfo (input, fileInfo, output, info);
     }
     catch (const std::exception&)
     {
         return false;
     }
+}
+} // namespace
+
+bool copyWithObjectInfo (const std::string& source, const std::string& target, const ZubiProtocolMessage::ObjectInfo& info)
+{
+    return copyWithObjectInfo (source, info, [&target] (CodedStreamOutput& output) { return output.openFile (target, 0, true, false); });
+}
+
+bool copyWithObjectInfo (const std::string& source, std::ostream& target, const ZubiProtocolMessage::ObjectInfo& info)
+{
+    return copyWithObjectInfo (source, info, [&target] (CodedStreamOutput& output) {
+        output.openStdStream (target);
+        return true;
+    });
 }
 } // namespace Corvane

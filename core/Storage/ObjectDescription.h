@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 namespace ZubiProtocolMessage
@@ -48,4 +49,7 @@ bool replaceObjectInfoInBuffer (std::string& out, const std::string& bytes, cons
     past the container's last record are not part of it. False when the source is no container
     with a description or a write fails (the target then holds no whole container). */
 bool copyWithObjectInfo (const std::string& source, const std::string& target, const ZubiProtocolMessage::ObjectInfo& info);
+
+/** The same into a stream (which must take every byte; it is not flushed). */
+bool copyWithObjectInfo (const std::string& source, std::ostream& target, const ZubiProtocolMessage::ObjectInfo& info);
 } // namespace Corvane

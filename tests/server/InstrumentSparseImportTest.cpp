@@ -39,15 +39,18 @@ std::uint64_t bytesOnDisk (const fs::path& folder)
     return used;
 }
 
-/** The most memory the process has held since it started ("VmHWM"), in bytes; 0 when unknown. */
-std::uint64_t peakMemory (pid_t pid)
+/** A line of the process's "status" ("VmHWM", "VmRSS"), in bytes; 0 when unknown. */
+std::uint64_t memoryOf (pid_t pid, const std::string& field)
 {
     std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
     for (std::string line; std::getline (status, line);)
-        if (line.rfind ("VmHWM:", 0) == 0)
-            return std::stoull (line.substr (6)) * 1024;
+        if (line.rfind (field + ":", 0) == 0)
+            return std::stoull (line.substr (field.size() + 1)) * 1024;
     return 0;
 }
+
+/** Starts the process's peak memory ("VmHWM") again from what it holds now. */
+bool resetPeakMemory (pid_t pid) { return static_cast<bool> (std::ofstream ("/proc/" + std::to_string (pid) + "/clear_refs") << "5"); }
 
 Corvane::Uuid uuidOf (std::uint8_t n)
 {
@@ -135,10 +138,13 @@ TEST_F (InstrumentSparseImport, ASparseFileThatFitsTakesNoMoreRoomOrMemoryThanIt
     {
         const char* what;
         bool makeUnique;
+        // Its row is there already, at a rating the import keeps.
+        bool keepsStoredRating;
     };
     const Case cases[] = {
-        { "copied as it is", false },
-        { "rewritten with a new identity", true },
+        { "copied as it is", false, false },
+        { "rewritten with a new identity", true, false },
+        { "kept at its row's rating", false, true },
     };
     const auto folder = dataFolder() / "External/Sparse";
     fs::create_directories (folder);
@@ -153,9 +159,28 @@ TEST_F (InstrumentSparseImport, ASparseFileThatFitsTakesNoMoreRoomOrMemoryThanIt
         const auto name = "sparse-" + std::to_string (c) + ".slst";
         const auto setList = StoredSoundFolder::makeSetList ("Sparse", uuidOf (static_cast<std::uint8_t> (10 + c)), 10);
         std::ofstream (folder / name, std::ios::binary) << setList;
+        if (row.keepsStoredRating)
+        {
+            ImportFileRequest first;
+            first.set_path ("External/Sparse/" + name);
+            ImportFileResponse imported;
+            client->sounds().ImportFile (first, &imported, 60000);
+            ASSERT_EQ (imported.imported_record_size(), 1);
+            ReadRecordRequest read;
+            read.set_row_id (imported.imported_record (0).row_id());
+            ReadRecordResponse record;
+            client->sounds().ReadRecord (read, &record, 60000);
+            UpdateObjectInfoRequest rate;
+            *rate.add_object_info() = record.record().info();
+            rate.mutable_object_info (0)->set_rating (3);
+            UpdateObjectInfoResponse rated;
+            client->sounds().UpdateObjectInfo (rate, &rated, 60000);
+            ASSERT_EQ (rated.result(), RESULT_OK);
+        }
         fs::resize_file (folder / name, hole);
         const auto before = bytesOnDisk (dataFolder() / "Internal");
-        const auto memoryBefore = peakMemory (instrument->getPid());
+        ASSERT_TRUE (resetPeakMemory (instrument->getPid()));
+        const auto memoryBefore = memoryOf (instrument->getPid(), "VmRSS");
 
         // Should the copy fill the disk anyway, it is stopped at twice the file.
         std::atomic<bool> killed { false };
@@ -173,6 +198,7 @@ TEST_F (InstrumentSparseImport, ASparseFileThatFitsTakesNoMoreRoomOrMemoryThanIt
         ImportFileRequest request;
         request.set_path ("External/Sparse/" + name);
         request.set_make_unique (row.makeUnique);
+        request.set_ignore_rating (row.keepsStoredRating);
         ImportFileResponse response;
         const auto began = Clock::now();
         try
@@ -188,7 +214,7 @@ TEST_F (InstrumentSparseImport, ASparseFileThatFitsTakesNoMoreRoomOrMemoryThanIt
         guard.join();
         ASSERT_FALSE (killed) << "the copy went on past twice the file";
         const auto grown = static_cast<std::int64_t> (bytesOnDisk (dataFolder() / "Internal")) - static_cast<std::int64_t> (before);
-        const auto memoryAfter = peakMemory (instrument->getPid());
+        const auto memoryAfter = memoryOf (instrument->getPid(), "VmHWM");
         const auto held = static_cast<std::int64_t> (memoryAfter) - static_cast<std::int64_t> (memoryBefore);
         std::cout << "[ sparse   ] a set list in a file of 1 GiB, " << row.what << ": answered in " << tookMs << " ms, the library grew by "
                   << grown / 1000 << " kB, the program's peak memory by " << held / 1000 << " kB" << std::endl;
@@ -203,6 +229,14 @@ TEST_F (InstrumentSparseImport, ASparseFileThatFitsTakesNoMoreRoomOrMemoryThanIt
         Corvane::Uuid stored;
         ASSERT_TRUE (Corvane::uuidFromBinaryString (response.imported_record (0).uuid(), stored));
         EXPECT_EQ (stored != uuidOf (static_cast<std::uint8_t> (10 + c)), row.makeUnique);
+        if (row.keepsStoredRating)
+        {
+            ReadRecordRequest read;
+            read.set_row_id (response.imported_record (0).row_id());
+            ReadRecordResponse record;
+            client->sounds().ReadRecord (read, &record, 60000);
+            EXPECT_EQ (record.record().info().rating(), 3u);
+        }
         const auto storedFile = StoredSoundFolder::storedFilePath (dataFolder(), stored);
         std::ifstream file (storedFile, std::ios::binary);
         std::string start (setList.size(), '\0');
