@@ -539,7 +539,7 @@ bool SoundImporter::writeRewritten (const std::string& source, const ObjectInfo&
         return failedToStore();
     if (! copyWithObjectInfo (source, file.getTemporaryPath(), info))
     {
-        // A source that reads is refused; a write that fails is the disk's.
+        // A source that no longer reads is this file's fault, as before; otherwise the write failed.
         ObjectInfo readable;
         return readObjectInfoFromFile (source, readable) ? failedToStore() : false;
     }

@@ -7,6 +7,7 @@
 #include "Storage/ObjectFile.h"
 
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -100,11 +101,19 @@ bool DefaultsManager::importDefaultsFile (const std::string& filePath, const std
     if (typeName.empty())
         return false;
 
-    // Read once: the bytes checked are the bytes copied and loaded, whatever the name leads to by then.
+    // Read once: the bytes checked are the bytes copied and loaded, whatever the name leads to by
+    // then. Only the container is held and copied, never what a file has after it (a sparse
+    // file's holes), and one larger than a container can be is refused before it is read.
     BinaryFileRead file;
     std::string bytes;
 
-    if (! file.open (readFrom) || ! file.readWholeFile (bytes))
+    if (! file.open (readFrom))
+        return false;
+    const auto length = readContainerLength (readFrom);
+    if (length <= 0 || length > std::numeric_limits<std::int32_t>::max() || length > file.getSize())
+        return false;
+    bytes.resize (static_cast<std::size_t> (length));
+    if (! file.read (bytes.data(), bytes.size()))
         return false;
 
     // A file that is not this type's container must not replace a good defaults file.

@@ -55,6 +55,26 @@ bool readStoredTypeNameFromBuffer (const std::string& bytes, std::string& typeNa
     return openBytes (input, bytes) && readStoredTypeName (input, typeName);
 }
 
+std::int64_t readContainerLength (const std::string& path)
+{
+    try
+    {
+        CodedStreamInput input;
+        ZubiProtocolMessage::FileInfo fileInfo;
+        std::int64_t records = 0;
+
+        if (! input.openFile (path, 0) || ! readFileHeader (fileInfo, input)
+            || ! countRecordsBefore (fileInfo, fileInfo.payload_info_size(), records) || ! skipRecords (input, records))
+            return -1;
+
+        return input.getPosition();
+    }
+    catch (const std::exception&)
+    {
+        return -1;
+    }
+}
+
 bool readObjectInfo (CodedStreamInput& input, ZubiProtocolMessage::ObjectInfo& info, std::string* typeName)
 {
     try

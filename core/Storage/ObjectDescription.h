@@ -24,6 +24,10 @@ bool readStoredTypeNameFromFile (const std::string& path, std::string& typeName)
 /** `readStoredTypeName` on a container in memory. */
 bool readStoredTypeNameFromBuffer (const std::string& bytes, std::string& typeName);
 
+/** The bytes of the file's container: its header and every record it lists, which must all be
+    there; bytes after them are no part of it. -1 when it does not read so far. */
+std::int64_t readContainerLength (const std::string& path);
+
 /** Reads the record of the first "ObjectInfo" payload after payload 0 into info, and payload 0's
     type into typeName when given. */
 bool readObjectInfo (CodedStreamInput& input, ZubiProtocolMessage::ObjectInfo& info, std::string* typeName = nullptr);

@@ -250,4 +250,33 @@ TEST_F (InstrumentSparseImport, ASparseFileThatFitsTakesNoMoreRoomOrMemoryThanIt
             EXPECT_LT (fs::file_size (storedFile), 4096u);
     }
 }
+
+TEST_F (InstrumentSparseImport, ASparseDefaultsFileIsTakenWithoutItsHoles)
+{
+    constexpr std::uint64_t hole = std::uint64_t { 1 } << 30;
+    ASSERT_GT (Corvane::DiskSpace::freeBytes (dataFolder().string()), 4 * hole);
+    const auto folder = dataFolder() / "External/Sparse";
+    fs::create_directories (folder);
+    // A set list's defaults, followed by a GiB of hole.
+    const auto defaults = StoredSoundFolder::makeSetList ("Defaults", uuidOf (20), 10);
+    std::ofstream (folder / "SoundList.defaults", std::ios::binary) << defaults;
+    fs::resize_file (folder / "SoundList.defaults", hole);
+    const auto before = bytesOnDisk (dataFolder() / "Internal");
+    ASSERT_TRUE (resetPeakMemory (instrument->getPid()));
+    const auto memoryBefore = memoryOf (instrument->getPid(), "VmRSS");
+
+    auto client = connect ("Importer", 60000);
+    ImportFileRequest request;
+    request.set_path ("External/Sparse/SoundList.defaults");
+    ImportFileResponse response;
+    client->sounds().ImportFile (request, &response, 60000);
+    const auto grown = static_cast<std::int64_t> (bytesOnDisk (dataFolder() / "Internal")) - static_cast<std::int64_t> (before);
+    const auto held = static_cast<std::int64_t> (memoryOf (instrument->getPid(), "VmHWM")) - static_cast<std::int64_t> (memoryBefore);
+    std::cout << "[ sparse   ] a defaults file of 1 GiB: the library grew by " << grown / 1000 << " kB, the program's peak memory by "
+              << held / 1000 << " kB" << std::endl;
+    EXPECT_EQ (response.result(), RESULT_OK);
+    EXPECT_LT (grown, 64 << 20);
+    EXPECT_LT (held, 256 << 20);
+    EXPECT_EQ (StoredSoundFolder::readFile (dataFolder() / "Internal/Defaults/User/SoundList.defaults"), defaults);
+}
 } // namespace CorvaneServerTest
