@@ -117,11 +117,13 @@ public:
     /** The sample memory of a loaded bank; 0 when no such bank is loaded. */
     virtual std::uint64_t getSampleBankMemorySize (const Uuid& collection) = 0;
 
-    /** Loads a sample-bank metadata file through the sample bank manager without registering
-        it; null when the file holds no valid bank or the root keeps no sample banks. */
-    virtual std::unique_ptr<LoadedSampleBank> loadSampleBankFile (const std::string& path)
+    /** Loads a sample-bank metadata file, read from `path`, through the sample bank manager
+        without registering it; its PCM files are those in `folder`. Null when the file holds no
+        valid bank or the root keeps no sample banks. */
+    virtual std::unique_ptr<LoadedSampleBank> loadSampleBankFile (const std::string& path, const std::string& folder)
     {
         (void) path;
+        (void) folder;
         return nullptr;
     }
 

@@ -21,6 +21,8 @@
 #include "Storage/FileInfo.pb.h"
 
 #include <Poco/Data/SQLite/SQLiteException.h>
+#include <Poco/DigestStream.h>
+#include <Poco/MD5Engine.h>
 
 #include <sys/stat.h>
 
@@ -63,6 +65,20 @@ SoundImporter::Digest digestOfText (const std::string& bytes)
     SoundImporter::Digest digest {};
     SoundLibrary::computeTextDigest (bytes, digest);
     return digest;
+}
+
+// The digest the file would have with `info` as its description, taken as the container is
+// written record by record, never held whole.
+bool digestWithObjectInfo (const std::string& source, const SoundImporter::ObjectInfo& info, SoundImporter::Digest& digest)
+{
+    Poco::MD5Engine engine;
+    Poco::DigestOutputStream stream (engine);
+    if (! copyWithObjectInfo (source, stream, info))
+        return false;
+    stream.flush();
+    const auto& bytes = engine.digest();
+    std::copy_n (bytes.begin(), std::min (bytes.size(), digest.size()), digest.begin());
+    return static_cast<bool> (stream);
 }
 
 } // namespace
@@ -355,8 +371,12 @@ bool SoundImporter::importFileContent (const std::string& path, Placement placem
     {
         if (options.dryRun)
             return true;
+        // Its bytes are held in memory and copied whole: a file whose copy has no room is refused
+        // before it is read.
+        if (! fitsOnDisk (from))
+            return failedToStore();
         auto* defaults = DefaultsManager::getInstance();
-        return defaults != nullptr && defaults->importDefaultsFile (path, true);
+        return defaults != nullptr && defaults->importDefaultsFile (path, from, true);
     }
 
     // A small file is read once (or was read before the write began): its type, description, check
@@ -481,12 +501,8 @@ bool SoundImporter::prepareComparison (const std::string& from, PreparedFile& fi
     {
         auto rated = file.info;
         rated.set_rating (stored.info().rating());
-        std::string bytes, rebuilt;
-        if (SoundLibrary::readWholeFile (from, bytes) && replaceObjectInfoInBuffer (rebuilt, bytes, rated))
-        {
-            file.ratedDigest = digestOfText (rebuilt);
+        if (digestWithObjectInfo (from, rated, file.ratedDigest))
             file.ratedInfo = std::move (rated);
-        }
     }
     return ! isStopping();
 }
@@ -556,15 +572,23 @@ bool SoundImporter::findStoredDigest (const Uuid& uuid, Digest& digest) const
 
 bool SoundImporter::writeRewritten (const std::string& source, const ObjectInfo& info, ReplacingFile& file, Placement placement)
 {
-    // The new identity goes into a file of its own: a copy keeps a read-only source's mode.
-    std::string bytes, rewritten;
-    if (! SoundLibrary::readWholeFile (source, bytes) || ! replaceObjectInfoInBuffer (rewritten, bytes, info))
-        return false;
-    if (! library.writeIntoFile (options.systemRoot, file, rewritten, generation))
+    // The new identity goes into a file of its own: a copy keeps a read-only source's mode. It is
+    // written record by record, as a file of any size would be, never held whole.
+    if (! file.isReady() || library.wasAbandonedSince (generation))
         return failedToStore();
+    if (! copyWithObjectInfo (source, file.getTemporaryPath(), info))
+    {
+        // A source that no longer reads is this file's fault, as before; otherwise the write failed.
+        ObjectInfo readable;
+        return readObjectInfoFromFile (source, readable) ? failedToStore() : false;
+    }
     if (placement == Placement::copy && options.progress != nullptr)
         if (auto* root = LibraryRoot::of (options.systemRoot))
-            root->advanceLibraryProgress (*options.progress, (static_cast<std::int64_t> (bytes.size()) + 1023) / 1024);
+        {
+            std::error_code error;
+            const auto size = fs::file_size (source, error);
+            root->advanceLibraryProgress (*options.progress, error ? 0 : static_cast<std::int64_t> ((size + 1023) / 1024));
+        }
     return true;
 }
 
@@ -607,13 +631,10 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
     if (takeStoredRating (uuid, info))
     {
         // Read before the turn, while the row's rating is still the one it was read under.
-        std::string bytes, rebuilt;
         if (prepared != nullptr && prepared->ratedInfo.has_value() && prepared->ratedInfo->SerializeAsString() == info.SerializeAsString())
             digest = prepared->ratedDigest;
-        else if (! SoundLibrary::readWholeFile (sourceOf (path), bytes) || ! replaceObjectInfoInBuffer (rebuilt, bytes, info))
+        else if (! digestWithObjectInfo (sourceOf (path), info, digest))
             return false;
-        else
-            digest = digestOfText (rebuilt);
     }
     else if (contents != nullptr)
         digest = contents->digest;

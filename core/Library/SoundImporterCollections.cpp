@@ -52,7 +52,8 @@ bool SoundImporter::importCollection (const std::string& path, const Uuid& colle
 bool SoundImporter::importSampleBankFile (const std::string& path, const Uuid& collection)
 {
     auto* root = LibraryRoot::of (options.systemRoot);
-    auto bank = root != nullptr ? root->loadSampleBankFile (path) : nullptr;
+    // Read through the file opened for the import; its PCM files are looked for beside its name.
+    auto bank = root != nullptr ? root->loadSampleBankFile (sourceOf (path), std::filesystem::path (path).parent_path().string()) : nullptr;
     // A bank is the one its file's name says: a file that names another would take that bank's
     // place and rows.
     if (bank == nullptr || ReservedUuid::bankKey (ReservedUuid::forSampleBank (bank->contents.owner, bank->contents.index).toUuid())

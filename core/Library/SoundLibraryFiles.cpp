@@ -12,9 +12,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -37,6 +42,14 @@ bool isSameFile (const std::string& a, const std::string& b)
     return fs::exists (a, error) && fs::exists (b, error) && fs::equivalent (a, b, error) && ! error;
 }
 
+// What `read` made of a block: its bytes, or a hole of the source that the target keeps too.
+enum class Block
+{
+    failed,
+    bytes,
+    hole
+};
+
 // Writes the blocks of `read` into the temporary file of `target` and commits it when every
 // byte arrived; the caller's progress items advance per block. A stopping program ends it before
 // the next block: the target stays as it was.
@@ -52,18 +65,81 @@ bool writeInBlocks (const SoundLibrary& library, std::uint64_t generation, Repla
         return false;
 
     std::vector<char> block (static_cast<std::size_t> (std::min (size, SoundLibrary::blockSize)));
+    bool endsInHole = false;
     for (std::int64_t done = 0; done < size;)
     {
         const auto length = std::min (size - done, SoundLibrary::blockSize);
-        if (library.wasAbandonedSince (generation) || ! read (block.data(), length)
-            || ! output.write (block.data(), static_cast<std::streamsize> (length)))
+        const auto kind = library.wasAbandonedSince (generation) ? Block::failed : read (block.data(), length);
+        if (kind == Block::failed
+            || ! (kind == Block::hole ? output.seekp (static_cast<std::streamoff> (length), std::ios::cur)
+                                      : output.write (block.data(), static_cast<std::streamsize> (length))))
             return false;
+        endsInHole = kind == Block::hole;
         done += length;
         advance (length);
     }
     output.close();
-    return static_cast<bool> (output);
+    if (! output)
+        return false;
+    // A hole at the end is no write: the file is given its length.
+    std::error_code error;
+    if (endsInHole)
+        fs::resize_file (target.getTemporaryPath(), static_cast<std::uintmax_t> (size), error);
+    return ! error;
 }
+
+// Reads a file's blocks for `writeInBlocks`, telling the blocks that lie in a hole (which read
+// as zeros) without reading them: a sparse file is copied as sparse as it is, and takes no more
+// room in the library than it takes where it is.
+class SparseSource
+{
+public:
+    explicit SparseSource (const std::string& path) : descriptor (::open (path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~SparseSource()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor);
+    }
+    SparseSource (const SparseSource&) = delete;
+    SparseSource& operator= (const SparseSource&) = delete;
+
+    bool isOpen() const noexcept { return descriptor >= 0; }
+
+    std::int64_t size() const noexcept
+    {
+        struct stat status {};
+        return ::fstat (descriptor, &status) == 0 && S_ISREG (status.st_mode) ? static_cast<std::int64_t> (status.st_size) : -1;
+    }
+
+    Block read (char* data, std::int64_t length)
+    {
+        if (nextData < position)
+        {
+            // ENXIO: no data from here to the end. A file system that knows no holes answers the position itself.
+            const auto found = ::lseek (descriptor, static_cast<off_t> (position), SEEK_DATA);
+            nextData = found >= 0 ? static_cast<std::int64_t> (found) : errno == ENXIO ? std::numeric_limits<std::int64_t>::max() : position;
+        }
+        const auto start = position;
+        position += length;
+        if (nextData >= position)
+            return Block::hole;
+        for (std::int64_t got = 0; got < length;)
+        {
+            const auto n = ::pread (descriptor, data + got, static_cast<std::size_t> (length - got), static_cast<off_t> (start + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return Block::failed;
+            got += n;
+        }
+        return Block::bytes;
+    }
+
+private:
+    int descriptor = -1;
+    std::int64_t position = 0;
+    std::int64_t nextData = -1;
+};
 } // namespace
 
 bool SoundLibrary::placeLibraryFile (const ImportOptions& options, Placement placement, const std::string& destination,
@@ -95,20 +171,16 @@ bool SoundLibrary::copyIntoFile (ProductContext* systemRoot, ReplacingFile& targ
         if (isSameFile (source, target.getTargetPath()))
             return false;
 
-        std::ifstream input (source, std::ios::binary);
-        std::error_code error;
-        const auto size = static_cast<std::int64_t> (fs::file_size (source, error));
-        if (! input || error)
+        SparseSource input (source);
+        const auto size = input.isOpen() ? input.size() : -1;
+        if (size < 0)
             return false;
 
         auto progress = progressFor (*this, systemRoot, "Copying file", size);
         auto* root = LibraryRoot::of (systemRoot);
 
         const bool copied = writeInBlocks (
-            *this, since, target, size,
-            [&input] (char* data, std::int64_t length) {
-                return static_cast<bool> (input.read (data, static_cast<std::streamsize> (length))) && input.gcount() == length;
-            },
+            *this, since, target, size, [&input] (char* data, std::int64_t length) { return input.read (data, length); },
             [&] (std::int64_t length) {
                 if (progress != nullptr)
                     progress->advance (length);
@@ -175,7 +247,7 @@ bool SoundLibrary::writeIntoFile (ProductContext* systemRoot, ReplacingFile& tar
             [&] (char* data, std::int64_t length) {
                 std::copy_n (bytes.data() + position, length, data);
                 position += length;
-                return true;
+                return Block::bytes;
             },
             [&progress] (std::int64_t length) {
                 if (progress != nullptr)

@@ -103,12 +103,12 @@ bool SampleBankManager::loadSampleBank (std::uint8_t ownerByte, std::uint16_t in
     return openSampleBankFile (getReservedUuidFolder (owner.getCollectionsPath(), uuid) + "/" + uuid.toString());
 }
 
-std::unique_ptr<SampleBankFlat> SampleBankManager::importSampleBankFile (const std::string& path)
+std::unique_ptr<SampleBankFlat> SampleBankManager::importSampleBankFile (const std::string& path, const std::string& folder)
 {
     auto metadata = SampleBankMetadata::load (path, true);
     if (! metadata.isValid())
         return nullptr;
-    return std::make_unique<SampleBankFlat> (owner, std::move (metadata), fs::path (path).parent_path().string(), false);
+    return std::make_unique<SampleBankFlat> (owner, std::move (metadata), folder, false);
 }
 
 bool SampleBankManager::isCombinedBankFile (const std::string& path)

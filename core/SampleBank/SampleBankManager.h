@@ -60,8 +60,9 @@ public:
     bool openSampleBankFile (const std::string& path);
     /** Opens the bank of this owner byte and index from its place in the collections folder. */
     bool loadSampleBank (std::uint8_t owner, std::uint16_t index);
-    /** A verified bank of this metadata file, neither checked nor registered; null on failure. */
-    std::unique_ptr<SampleBankFlat> importSampleBankFile (const std::string& path);
+    /** A verified bank of this metadata file whose PCM files lie in `folder`, neither checked
+        nor registered; null on failure. */
+    std::unique_ptr<SampleBankFlat> importSampleBankFile (const std::string& path, const std::string& folder);
 
     /** Whether the file is a combined bank file (its layout reads). */
     static bool isCombinedBankFile (const std::string& path);

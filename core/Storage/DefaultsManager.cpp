@@ -7,6 +7,7 @@
 #include "Storage/ObjectFile.h"
 
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -21,11 +22,6 @@ bool creatingInstance = false;
 constexpr const char* userKind = "User";
 constexpr const char* factoryKind = "Factory";
 
-void removeQuietly (const std::string& path)
-{
-    std::error_code ignored;
-    fs::remove (path, ignored);
-}
 } // namespace
 
 DefaultsManager::DefaultsManager() = default;
@@ -97,7 +93,7 @@ bool DefaultsManager::loadDefaultsFile (const std::string& typeName, const std::
     return true;
 }
 
-bool DefaultsManager::importDefaultsFile (const std::string& filePath, bool toUserFolder)
+bool DefaultsManager::importDefaultsFile (const std::string& filePath, const std::string& readFrom, bool toUserFolder)
 {
     const auto fileName = fs::path (filePath).filename().string();
     const auto typeName = getTypeNameFromFileName (fileName);
@@ -105,10 +101,25 @@ bool DefaultsManager::importDefaultsFile (const std::string& filePath, bool toUs
     if (typeName.empty())
         return false;
 
+    // Read once: the bytes checked are the bytes copied and loaded, whatever the name leads to by
+    // then. Only the container is held and copied, never what a file has after it (a sparse
+    // file's holes), and one larger than a container can be is refused before it is read.
+    BinaryFileRead file;
+    std::string bytes;
+
+    if (! file.open (readFrom))
+        return false;
+    const auto length = readContainerLength (readFrom);
+    if (length <= 0 || length > std::numeric_limits<std::int32_t>::max() || length > file.getSize())
+        return false;
+    bytes.resize (static_cast<std::size_t> (length));
+    if (! file.read (bytes.data(), bytes.size()))
+        return false;
+
     // A file that is not this type's container must not replace a good defaults file.
     std::string storedTypeName;
 
-    if (! readStoredTypeNameFromFile (filePath, storedTypeName) || storedTypeName != typeName)
+    if (! readStoredTypeNameFromBuffer (bytes, storedTypeName) || storedTypeName != typeName)
         return false;
 
     auto* fileSystem = FileSystem::getInstance();
@@ -117,21 +128,11 @@ bool DefaultsManager::importDefaultsFile (const std::string& filePath, bool toUs
         return false;
 
     const auto target = fs::path (fileSystem->getDefaultsFolder (toUserFolder ? userKind : factoryKind)) / fileName;
-    const auto temporary = target.string() + ".tmp";
+    if (! fileSystem->replaceFile (target.string(), bytes))
+        throw fs::filesystem_error ("the defaults file cannot be replaced", target, std::make_error_code (std::errc::io_error));
 
-    try
-    {
-        fs::create_directories (target.parent_path());
-        fs::copy_file (filePath, temporary, fs::copy_options::overwrite_existing);
-        fs::rename (temporary, target);
-    }
-    catch (...)
-    {
-        removeQuietly (temporary);
-        throw;
-    }
-
-    return loadDefaultsFile (typeName, filePath);
+    entries[typeName] = std::move (bytes);
+    return true;
 }
 
 std::string DefaultsManager::getTypeNameFromFileName (const std::string& fileName)

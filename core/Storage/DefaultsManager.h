@@ -39,10 +39,12 @@ public:
     bool loadDefaultsFile (const std::string& typeName, const std::string& filePath);
 
     /** Copies a defaults file into the "User" (or "Factory") folder, replacing a file of the same
-        name, and loads it. The file must be a storage container whose payload 0 has the type its
-        name gives; otherwise nothing is copied and the answer is false. Errors of the copy itself
-        are thrown (std::filesystem::filesystem_error) and leave the folder as it was. */
-    bool importDefaultsFile (const std::string& filePath, bool toUserFolder);
+        name, and loads it. `filePath` names the file (and so its type); its bytes are read once,
+        from `readFrom` (the same path, or one through a descriptor opened for it). They must be a
+        storage container whose payload 0 has the type the name gives; otherwise nothing is copied
+        and the answer is false. Errors of the copy itself are thrown
+        (std::filesystem::filesystem_error) and leave the folder as it was. */
+    bool importDefaultsFile (const std::string& filePath, const std::string& readFrom, bool toUserFolder);
 
     /** The type name of a defaults file's name: the text before the last ".", when the text after
         it is exactly "defaults"; empty otherwise. */

@@ -55,6 +55,26 @@ bool readStoredTypeNameFromBuffer (const std::string& bytes, std::string& typeNa
     return openBytes (input, bytes) && readStoredTypeName (input, typeName);
 }
 
+std::int64_t readContainerLength (const std::string& path)
+{
+    try
+    {
+        CodedStreamInput input;
+        ZubiProtocolMessage::FileInfo fileInfo;
+        std::int64_t records = 0;
+
+        if (! input.openFile (path, 0) || ! readFileHeader (fileInfo, input)
+            || ! countRecordsBefore (fileInfo, fileInfo.payload_info_size(), records) || ! skipRecords (input, records))
+            return -1;
+
+        return input.getPosition();
+    }
+    catch (const std::exception&)
+    {
+        return -1;
+    }
+}
+
 bool readObjectInfo (CodedStreamInput& input, ZubiProtocolMessage::ObjectInfo& info, std::string* typeName)
 {
     try
@@ -135,6 +155,46 @@ bool updateObjectInfoInFile (const std::string& path, const ZubiProtocolMessage:
     }
 }
 
+namespace
+{
+// Writes the container read after its header into `output`, each "ObjectInfo" record replaced by
+// info; one record at a time is held.
+bool writeWithObjectInfo (CodedStreamInput& input, const ZubiProtocolMessage::FileInfo& fileInfo, CodedStreamOutput& output,
+                          const ZubiProtocolMessage::ObjectInfo& info)
+{
+    writeFileHeader (fileInfo, output);
+    bool copied = true;
+
+    for (const auto& payload : fileInfo.payload_info())
+    {
+        const auto records = getPayloadRecordCount (payload);
+
+        if (payload.type() == objectInfoPayloadType)
+        {
+            copied = records == 1 && input.skipRecord();
+            output.writeMessage (info);
+        }
+        else
+        {
+            std::string record;
+
+            for (std::int64_t i = 0; copied && i < records; ++i)
+            {
+                copied = input.readString (record);
+                output.writeString (record);
+            }
+
+            copied = copied && records >= 0;
+        }
+
+        if (! copied)
+            break;
+    }
+
+    return output.close() && copied;
+}
+} // namespace
+
 bool replaceObjectInfoInBuffer (std::string& out, const std::string& bytes, const ZubiProtocolMessage::ObjectInfo& info)
 {
     try
@@ -152,40 +212,12 @@ bool replaceObjectInfoInBuffer (std::string& out, const std::string& bytes, cons
         }
 
         std::ostringstream stream;
-        bool copied = true;
+        bool copied = false;
 
         {
             CodedStreamOutput output;
             output.openStdStream (stream);
-            writeFileHeader (fileInfo, output);
-
-            for (const auto& payload : fileInfo.payload_info())
-            {
-                const auto records = getPayloadRecordCount (payload);
-
-                if (payload.type() == objectInfoPayloadType)
-                {
-                    copied = records == 1 && input.skipRecord();
-                    output.writeMessage (info);
-                }
-                else
-                {
-                    std::string record;
-
-                    for (std::int64_t i = 0; copied && i < records; ++i)
-                    {
-                        copied = input.readString (record);
-                        output.writeString (record);
-                    }
-
-                    copied = copied && records >= 0;
-                }
-
-                if (! copied)
-                    break;
-            }
-
-            copied = output.close() && copied;
+            copied = writeWithObjectInfo (input, fileInfo, output, info);
         }
 
         if (copied)
@@ -197,5 +229,41 @@ bool replaceObjectInfoInBuffer (std::string& out, const std::string& bytes, cons
     {
         return false;
     }
+}
+
+namespace
+{
+template <typename OpenOutput>
+bool copyWithObjectInfo (const std::string& source, const ZubiProtocolMessage::ObjectInfo& info, OpenOutput&& open)
+{
+    try
+    {
+        CodedStreamInput input;
+        ZubiProtocolMessage::FileInfo fileInfo;
+
+        if (! input.openFile (source, 0) || ! readFileHeader (fileInfo, input) || findPayload (fileInfo, 0, objectInfoPayloadType) < 0)
+            return false;
+
+        CodedStreamOutput output;
+        return open (output) && writeWithObjectInfo (input, fileInfo, output, info);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+} // namespace
+
+bool copyWithObjectInfo (const std::string& source, const std::string& target, const ZubiProtocolMessage::ObjectInfo& info)
+{
+    return copyWithObjectInfo (source, info, [&target] (CodedStreamOutput& output) { return output.openFile (target, 0, true, false); });
+}
+
+bool copyWithObjectInfo (const std::string& source, std::ostream& target, const ZubiProtocolMessage::ObjectInfo& info)
+{
+    return copyWithObjectInfo (source, info, [&target] (CodedStreamOutput& output) {
+        output.openStdStream (target);
+        return true;
+    });
 }
 } // namespace Corvane

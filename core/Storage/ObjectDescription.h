@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 namespace ZubiProtocolMessage
@@ -23,6 +24,10 @@ bool readStoredTypeNameFromFile (const std::string& path, std::string& typeName)
 /** `readStoredTypeName` on a container in memory. */
 bool readStoredTypeNameFromBuffer (const std::string& bytes, std::string& typeName);
 
+/** The bytes of the file's container: its header and every record it lists, which must all be
+    there; bytes after them are no part of it. -1 when it does not read so far. */
+std::int64_t readContainerLength (const std::string& path);
+
 /** Reads the record of the first "ObjectInfo" payload after payload 0 into info, and payload 0's
     type into typeName when given. */
 bool readObjectInfo (CodedStreamInput& input, ZubiProtocolMessage::ObjectInfo& info, std::string* typeName = nullptr);
@@ -42,4 +47,13 @@ bool updateObjectInfoInFile (const std::string& path, const ZubiProtocolMessage:
 /** The container in bytes with each "ObjectInfo" record replaced by info, into out (replaced only
     on success). A container without a description is answered unchanged. */
 bool replaceObjectInfoInBuffer (std::string& out, const std::string& bytes, const ZubiProtocolMessage::ObjectInfo& info);
+
+/** The container of the file at source, each "ObjectInfo" record replaced by info, written into
+    the file at target (created, or cut to nothing first), one record at a time in memory. Bytes
+    past the container's last record are not part of it. False when the source is no container
+    with a description or a write fails (the target then holds no whole container). */
+bool copyWithObjectInfo (const std::string& source, const std::string& target, const ZubiProtocolMessage::ObjectInfo& info);
+
+/** The same into a stream (which must take every byte; it is not flushed). */
+bool copyWithObjectInfo (const std::string& source, std::ostream& target, const ZubiProtocolMessage::ObjectInfo& info);
 } // namespace Corvane

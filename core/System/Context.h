@@ -291,7 +291,7 @@ public:
     /** The sample memory the bank manager counts for a loaded bank; 0 without one. */
     std::uint64_t getSampleBankMemorySize (const Uuid& collection) override;
     /** A verified bank of the metadata file from the bank manager, not yet registered. */
-    std::unique_ptr<LoadedSampleBank> loadSampleBankFile (const std::string& path) override;
+    std::unique_ptr<LoadedSampleBank> loadSampleBankFile (const std::string& path, const std::string& folder) override;
     /** The contents of the bank the manager holds under the key. */
     bool findRegisteredSampleBank (std::int32_t key, SampleBankContents& contents) override;
     /** Hands the patch data to the voice model of the patch's type (the "Off" model for an unknown one). */

@@ -105,11 +105,11 @@ private:
 };
 } // namespace
 
-std::unique_ptr<LibraryRoot::LoadedSampleBank> Context::loadSampleBankFile (const std::string& path)
+std::unique_ptr<LibraryRoot::LoadedSampleBank> Context::loadSampleBankFile (const std::string& path, const std::string& folder)
 {
     if (sampleBankManager == nullptr)
         return nullptr;
-    auto bank = sampleBankManager->importSampleBankFile (path);
+    auto bank = sampleBankManager->importSampleBankFile (path, folder);
     if (bank == nullptr || ! bank->isValid())
         return nullptr;
     return std::make_unique<LoadedBank> (*sampleBankManager, std::move (bank));

@@ -3,9 +3,11 @@
 // what it opens, so nothing outside is read, listed, written, deleted or left behind.
 
 #include "RunningInstrument.h"
+#include "SampleBankBuilder.h"
 #include "StoredSoundFolder.h"
 
 #include "Library/SoundTypes.h"
+#include "Utility/ReservedUuid.h"
 
 #include <atomic>
 #include <chrono>
@@ -373,5 +375,183 @@ TEST_F (InstrumentLinkSwapTest, AFileSwappedForALinkLeadsNoImportOutside)
     EXPECT_GT (inside, 0);
     EXPECT_EQ (canaries, 0);
     EXPECT_EQ (changed, 0u);
+}
+} // namespace CorvaneServerTest
+
+namespace CorvaneServerTest
+{
+namespace
+{
+/** One file an import reads itself, beside the sounds: inside and outside the same name, the
+    canary's content told apart from the inside one's. */
+struct ReadByItsImport
+{
+    const char* what;
+    std::string name;
+    std::string inside, canary;
+    /** Files the import needs beside it (a bank's PCM files), by name. */
+    std::map<std::string, std::string> beside;
+};
+
+/** The user bank's metadata with one multisample named so, and its PCM files. */
+ReadByItsImport userBank (const std::string& folder)
+{
+    const auto bankUuid = Corvane::ReservedUuid::forSampleBank (Corvane::ReservedUuid::user, 0).toUuid();
+    ReadByItsImport bank { "a sample bank's metadata", bankUuid.toString(), {}, {}, {} };
+    for (auto* content : { &bank.inside, &bank.canary })
+    {
+        SampleBankTest::BankBuilder builder;
+        builder.owner = "User";
+        builder.index = 0;
+        builder.name = "Swapped Bank";
+        builder.multiSamples.front().name = content == &bank.inside ? "Inside" : "Canary";
+        const auto bytes = builder.metadata();
+        *content = std::string (bytes.begin(), bytes.end());
+        if (content != &bank.inside)
+            continue;
+        builder.write (folder);
+        for (const auto& entry : fs::directory_iterator (builder.folder (folder)))
+            if (entry.path().filename() != bank.name)
+                bank.beside[entry.path().filename().string()] = CorvaneTest::TemporaryFolder::readFile (entry.path().string());
+    }
+    return bank;
+}
+
+/** How many rows have the name. */
+int rowsNamed (InstrumentConnection& client, const std::string& name)
+{
+    GetIdsMatchingDataTypesResponse ids;
+    client.sounds().GetIdsMatchingDataTypes ({}, &ids, InstrumentConnection::deadlineMs);
+    int named = 0;
+    for (int r = 0; r + 1 < ids.row_id_sparse_set_size(); r += 2)
+        for (auto id = ids.row_id_sparse_set (r); id < ids.row_id_sparse_set (r + 1); ++id)
+        {
+            ReadRecordRequest request;
+            request.set_row_id (id);
+            ReadRecordResponse response;
+            client.sounds().ReadRecord (request, &response, InstrumentConnection::deadlineMs);
+            named += response.record().info().name() == name ? 1 : 0;
+        }
+    return named;
+}
+
+/** The instrument's whole program (with an empty library), whose imports load sample banks. */
+class InstrumentLinkSwapOfImportedFiles : public RunningInstrument
+{
+protected:
+    std::string program() const override { return CorvaneTest::InstrumentProcess::testInstrumentPath(); }
+};
+} // namespace
+
+TEST_F (InstrumentLinkSwapOfImportedFiles, AFileTheImportReadsItselfSwappedForALinkLeadsNothingOutsideIntoTheLibrary)
+{
+    const auto outside = data.path() / "Outside";
+    const auto defaultsFile = dataFolder() / "Internal/Defaults/User/SoundList.defaults";
+    fs::create_directories (outside);
+    std::mt19937_64 random (1322);
+    const auto newUuid = [&random]
+    {
+        Corvane::Uuid::Bytes bytes {};
+        for (auto& byte : bytes)
+            byte = static_cast<std::uint8_t> (random());
+        return Corvane::Uuid (bytes);
+    };
+    const std::vector<ReadByItsImport> cases {
+        userBank ((data.path() / "Built").string()),
+        { "a \".defaults\" file", "SoundList.defaults", StoredSoundFolder::makeSetList ("Inside", newUuid(), 10),
+          StoredSoundFolder::makeSetList ("Canary", newUuid(), 10), {} },
+    };
+
+    for (std::size_t c = 0; c < cases.size(); ++c)
+    {
+        const auto& file = cases[c];
+        SCOPED_TRACE (file.what);
+        const auto relative = "External/Read-" + std::to_string (c);
+        const auto folder = dataFolder() / relative;
+        fs::create_directories (folder);
+        fs::create_directories (outside / std::to_string (c));
+        std::ofstream (folder / file.name, std::ios::binary) << file.inside;
+        for (const auto& [name, bytes] : file.beside)
+            std::ofstream (folder / name, std::ios::binary) << bytes;
+        const auto canary = outside / std::to_string (c) / file.name;
+        std::ofstream (canary, std::ios::binary) << file.canary;
+        const auto before = entriesBelow (outside);
+        std::atomic<int> swaps { 0 };
+        auto swapper = swapAgainAndAgain (folder / file.name, folder / ("." + file.name + "-aside"), canary, 90 + static_cast<unsigned> (c), swaps);
+        // The defaults folder and the rows are looked at all along: each import replaces what the
+        // one before it left there.
+        std::atomic<int> canaryDefaults { 0 }, canaryRows { 0 };
+        std::jthread watcher ([&] (std::stop_token stop)
+        {
+            auto client = connect ("Watcher", 20000);
+            while (! stop.stop_requested())
+            {
+                canaryDefaults += CorvaneTest::TemporaryFolder::readFile (defaultsFile.string()) == file.canary ? 1 : 0;
+                canaryRows += rowsNamed (*client, "Canary");
+            }
+        });
+
+        std::atomic<int> imports { 0 }, canaryAnswers { 0 }, imported { 0 };
+        std::vector<std::jthread> clients;
+        const auto until = std::chrono::steady_clock::now() + 6s;
+        for (int t = 0; t < 4; ++t)
+            clients.emplace_back ([&, t]
+            {
+                auto client = connect ("Importer " + std::to_string (t), 20000);
+                const auto count = [&] (QueryResult result, const auto& records)
+                {
+                    imported += result == RESULT_OK ? 1 : 0;
+                    for (const auto& record : records)
+                        canaryAnswers += record.name() == "Canary" ? 1 : 0;
+                };
+                for (int i = 0; std::chrono::steady_clock::now() < until; ++i, ++imports)
+                try
+                {
+                    if ((i + t) % 2 == 0)
+                    {
+                        ImportFileRequest request;
+                        request.set_path (relative + "/" + file.name);
+                        ImportFileResponse response;
+                        client->sounds().ImportFile (request, &response, 20000);
+                        count (response.result(), response.imported_record());
+                    }
+                    else
+                    {
+                        ImportFolderRequest request;
+                        request.set_path (relative);
+                        ImportFolderResponse response;
+                        client->sounds().ImportFolder (request, &response, 20000);
+                        count (response.result(), response.imported_record());
+                    }
+                }
+                catch (const std::exception& error)
+                {
+                    ADD_FAILURE() << "import " << i << " of client " << t << " was not answered: " << error.what();
+                    return;
+                }
+            });
+        clients.clear();
+        swapper.request_stop();
+        swapper.join();
+        watcher.request_stop();
+        watcher.join();
+
+        auto client = connect ("Counter");
+        canaryRows += rowsNamed (*client, "Canary");
+        const auto insideRows = rowsNamed (*client, "Inside");
+        const auto changed = differences (before, entriesBelow (outside));
+        std::cout << "imported file swaps (" << file.what << "): " << swaps.load() << " swaps beside " << imports.load() << " imports ("
+                  << imported.load() << " answered OK, " << insideRows << " rows of the inside file): the canary in " << canaryAnswers.load() << " answers, " << canaryRows.load() << " rows and "
+                  << canaryDefaults.load() << " looks at the defaults folder, " << changed << " entries outside changed" << std::endl;
+        EXPECT_GT (swaps.load(), 100);
+        EXPECT_GT (imported.load(), 0);
+        EXPECT_TRUE (file.beside.empty() || insideRows > 0);
+        EXPECT_EQ (canaryAnswers.load(), 0);
+        EXPECT_EQ (canaryRows.load(), 0);
+        EXPECT_EQ (canaryDefaults.load(), 0);
+        EXPECT_EQ (changed, 0u);
+    }
+    // What the imports left in the defaults folder is the inside file.
+    EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile (defaultsFile.string()), cases.back().inside);
 }
 } // namespace CorvaneServerTest

@@ -152,11 +152,11 @@ TEST_F (DefaultsManagerTest, ImportChecksTheFileBeforeReplacingAnything)
 
     TemporaryFolder source;
     const auto wrongType = source.writeFile ("StringParameter.defaults", buildContainer ({ { "IntParameter", 0, 1 } }, { "" }));
-    EXPECT_FALSE (manager->importDefaultsFile (wrongType, true));
+    EXPECT_FALSE (manager->importDefaultsFile (wrongType, wrongType, true));
     const auto notAContainer = source.writeFile ("x/StringParameter.defaults", "junk");
-    EXPECT_FALSE (manager->importDefaultsFile (notAContainer, true));
+    EXPECT_FALSE (manager->importDefaultsFile (notAContainer, notAContainer, true));
     const auto wrongName = source.writeFile ("StringParameter.preset", buildContainer ({ { "StringParameter", 0, 1 } }, { textRecord ("p") }));
-    EXPECT_FALSE (manager->importDefaultsFile (wrongName, true));
+    EXPECT_FALSE (manager->importDefaultsFile (wrongName, wrongName, true));
 
     EXPECT_EQ (TemporaryFolder::readFile (file), userBytes);
     EXPECT_EQ (loadedText(), "user");
@@ -164,7 +164,7 @@ TEST_F (DefaultsManagerTest, ImportChecksTheFileBeforeReplacingAnything)
     StoredText imported ("imported");
     const auto good = source / "y/StringParameter.defaults";
     ASSERT_TRUE (ObjectFile::writeToFile (imported, good, nullptr));
-    EXPECT_TRUE (manager->importDefaultsFile (good, false));
+    EXPECT_TRUE (manager->importDefaultsFile (good, good, false));
     EXPECT_EQ (TemporaryFolder::readFile (fileSystem->getDefaultsFile ("Factory", "StringParameter")), TemporaryFolder::readFile (good));
     EXPECT_EQ (loadedText(), "imported");
     EXPECT_EQ (TemporaryFolder::readFile (file), userBytes);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 using namespace Corvane;
 using namespace CorvaneTest;
@@ -153,4 +154,28 @@ TEST (ObjectDescription, ReplaceInBuffer)
     EXPECT_FALSE (replaceObjectInfoInBuffer (out, cut, makeInfo ("new")));
     EXPECT_FALSE (replaceObjectInfoInBuffer (out, "not a container", makeInfo ("new")));
     EXPECT_EQ (out, "unchanged");
+}
+
+TEST (ObjectDescription, CopyWithADescriptionWritesTheContainerTheBufferReplacementGives)
+{
+    TemporaryFolder folder;
+    const auto withInfo = buildContainer ({ { "StringParameter", 0, 2 }, { "ObjectInfo", 0, 1 } },
+                                          { textRecord ("x"), textRecord ("y"), infoRecord ("old") });
+    std::string expected;
+    ASSERT_TRUE (replaceObjectInfoInBuffer (expected, withInfo, makeInfo ("new")));
+    // Bytes past the container's last record are not part of it, in neither.
+    for (const auto& source : { withInfo, withInfo + std::string (4096, '\0') })
+    {
+        const auto path = folder.writeFile ("source.bin", source);
+        ASSERT_TRUE (copyWithObjectInfo (path, folder / "copy.bin", makeInfo ("new")));
+        EXPECT_EQ (TemporaryFolder::readFile (folder / "copy.bin"), expected);
+        std::ostringstream stream;
+        ASSERT_TRUE (copyWithObjectInfo (path, stream, makeInfo ("new")));
+        EXPECT_EQ (stream.str(), expected);
+    }
+
+    std::ostringstream stream;
+    const auto withoutInfo = buildContainer ({ { "StringParameter", 0, 2 } }, { textRecord ("x"), textRecord ("y") });
+    for (const auto& source : { withInfo.substr (0, withInfo.size() - 2), withoutInfo, std::string ("not a container") })
+        EXPECT_FALSE (copyWithObjectInfo (folder.writeFile ("bad.bin", source), stream, makeInfo ("new")));
 }

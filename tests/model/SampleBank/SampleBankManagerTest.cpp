@@ -99,8 +99,8 @@ TEST (SampleBankManager, FindsValidBanksAtAnyDepthByTheNameRule)
     EXPECT_FALSE (manager.scanFolder (collections + "/none"));
 
     // Import verifies but neither checks nor registers.
-    EXPECT_NE (manager.importSampleBankFile (missingFile.metadataPath (collections)), nullptr);
-    EXPECT_EQ (manager.importSampleBankFile (damaged.metadataPath (collections)), nullptr);
+    EXPECT_NE (manager.importSampleBankFile (missingFile.metadataPath (collections), missingFile.folder (collections)), nullptr);
+    EXPECT_EQ (manager.importSampleBankFile (damaged.metadataPath (collections), damaged.folder (collections)), nullptr);
     EXPECT_FALSE (manager.hasSampleBank (4));
     EXPECT_TRUE (manager.loadSampleBank (0, 1));
     EXPECT_FALSE (manager.loadSampleBank (0, 4));
