@@ -32,8 +32,6 @@ public:
 
     /** Under the tree: ends the reading when the pool was told of a change since it began. */
     void keepIfCurrent() noexcept;
-    /** Ends the reading (before the thread writes what it should read back). */
-    void end() noexcept { reading.reset(); }
 
 private:
     DynamicObjectPoolBase* pool;
