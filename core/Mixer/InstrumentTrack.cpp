@@ -6,6 +6,7 @@
 #include "Catalogue/PerformanceDescriptors.h"
 #include "Database/SoundDatabase.h"
 #include "Engine/Engine.h"
+#include "Library/PooledLoadReading.h"
 #include "Library/SoundLibrary.h"
 #include "Mixer/DynamicTrack.h"
 #include "MIDI/MidiMessage.h"
@@ -625,8 +626,11 @@ bool InstrumentTrack::writeFirstInstrumentProgram (ProductContext* productContex
         return false;
 
     // The pool and the performance's tree are read under the tree lock, which comes before the
-    // pool's own; the use taken here is given back whatever the performance holds.
+    // pool's own; the use taken here is given back whatever the performance holds. A load reads
+    // the rows as they stand before the tree is taken.
+    PooledLoadReading reading (pool, rowId);
     const TreeLock lock (productContext);
+    reading.keepIfCurrent();
     auto* object = pool->acquire (rowId, BackgroundLoader::loadNow, nullptr);
     bool written = false;
     if (auto* performance = dynamic_cast<Performance*> (object))
@@ -679,6 +683,10 @@ void InstrumentTrack::applyLoadedProgram (const std::shared_ptr<ProgramChangeCon
     auto program = std::make_shared<Program> ("new program", productContext, nullptr);
 
     {
+        // The program looks the row it was copied from up by its UUID under the tree: read as
+        // the rows stand before the tree is taken.
+        const auto reading = productContext == nullptr || productContext->getObjectTreeLock().isLockedByCurrentThread()
+                                 ? nullptr : SoundLibrary::readBeforeTheTree();
         const TreeLock lock (productContext);
         program->readFromMessage (message);
         if (auto* productBase = ProductBase::getInstance())

@@ -5,6 +5,7 @@
 #include "Catalogue/Performance/CentsParameterDescriptorTemplate.h"
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Catalogue/PerformanceDescriptors.h"
+#include "Library/PooledLoadReading.h"
 #include "Library/SoundLibrary.h"
 #include "Modulation/ModulationMatrix.h"
 #include "Modulation/BuiltInModulationSources.h"
@@ -1219,8 +1220,9 @@ std::int32_t Performance::load (const std::atomic<bool>*)
     // A pooled performance may be the current one while the loader reads its row into it again:
     // the clients' requests read and write it under the tree lock. Its rows are read as they
     // stand before the lock is taken, so that no sync is waited for under it.
-    const auto reading = product.getObjectTreeLock().isLockedByCurrentThread() ? nullptr : SoundLibrary::readBeforeTheTree();
+    PooledLoadReading reading (getPool(), getPoolKey(), true);
     const RecursiveSharedMutex::ScopedWriteLock lock (product.getObjectTreeLock());
+    reading.keepIfCurrent();
     // Given up by its pool while this load waited for the lock: the loader destroys it next.
     if (isRetired())
         return PoolObject::cancelled;

@@ -51,6 +51,8 @@ Performance* PerformancePool::acquirePerformance (std::int64_t rowId, std::int32
 
 void PerformancePool::storedObjectChanged (SoundLibraryBase&, std::int64_t rowId, bool metadataOnly)
 {
+    // Counted also for a row the pool does not hold yet: a load of it under way may read older rows.
+    noteChangeTold();
     auto* pooled = find (rowId);
     if (pooled == nullptr)
         return;

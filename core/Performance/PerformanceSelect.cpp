@@ -4,6 +4,7 @@
 #include "Database/SoundDatabase.pb.h"
 #include "Engine/Engine.h"
 #include "Engine/TaskQueue.h"
+#include "Library/PooledLoadReading.h"
 #include "Library/SoundLibrary.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/Performance.h"
@@ -132,7 +133,9 @@ Uuid PerformanceSelect::getChosenPerformanceUuid()
 
 void PerformanceSelect::selectPerformance (std::int64_t rowId)
 {
+    PooledLoadReading reading (&context.getPerformancePool(), rowId);
     RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+    reading.keepIfCurrent();
     // Recorded first, so that the change of "Select" schedules nothing.
     lastRequestedRowId.store (rowId);
     select.setValue (Value::makeInt64 (rowId), ChangeType::direct);
@@ -144,7 +147,10 @@ void PerformanceSelect::reloadSelectedPerformance()
 {
     Performance* performance = nullptr;
     {
+        // A row the pool has not loaded is read under the tree, as it stands before it is taken.
+        PooledLoadReading reading (&context.getPerformancePool(), select.getStoredValue());
         RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+        reading.keepIfCurrent();
         performance = acquirePerformance (select.getStoredValue());
     }
     // Between the two holds of the tree lock; the reload takes it for its own walk.

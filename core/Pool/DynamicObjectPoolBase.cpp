@@ -242,6 +242,14 @@ PoolObject* DynamicObjectPoolBase::find (std::int64_t key)
     return it != objects.end() ? it->second : nullptr;
 }
 
+bool DynamicObjectPoolBase::loadsOnAcquire (std::int64_t key)
+{
+    // An object the map holds is not retired, so it is still there to be asked.
+    std::lock_guard lock (mutex);
+    auto it = objects.find (key);
+    return it == objects.end() || it->second->getLoadStatus() != PoolObject::loaded;
+}
+
 std::vector<PoolObject*> DynamicObjectPoolBase::getObjects()
 {
     std::lock_guard lock (mutex);

@@ -3,6 +3,7 @@
 #include "Pool/PoolObject.h"
 #include "Thread/LockRank.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -66,6 +67,12 @@ public:
     void pin (PoolObject* object);
     /** The object under key, or null. */
     PoolObject* find (std::int64_t key);
+    /** Whether an acquire of key would load an object: none is there yet, or it is not loaded. */
+    bool loadsOnAcquire (std::int64_t key);
+    /** Counts a change of the stored rows that the pool was told of (under the object tree). */
+    void noteChangeTold() noexcept { changesTold.fetch_add (1); }
+    /** How many changes the pool was told of so far. */
+    std::uint64_t getChangesTold() const noexcept { return changesTold.load(); }
     /** The objects held now. They are deleted only under the object-tree lock, so they stay
         valid while the caller holds it; the pool's mutex is not held on return. */
     std::vector<PoolObject*> getObjects();
@@ -101,5 +108,6 @@ private:
     RankedMutex<std::recursive_mutex> mutex { LockRank::pool, "pool lock" };
     std::int32_t maxObjects = 0;
     std::vector<PoolObject*> pinned;
+    std::atomic<std::uint64_t> changesTold { 0 };
 };
 } // namespace Corvane

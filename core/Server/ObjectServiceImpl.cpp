@@ -7,6 +7,7 @@
 #include "Database/DatabaseSelectorParameterDescriptorBase.h"
 #include "File/FileSystem.h"
 #include "Library/ClientSoundWrite.h"
+#include "Library/PooledLoadReading.h"
 #include "Library/SoundLibrary.h"
 #include "Object/CurrentObjectMap.h"
 #include "Object/EngineBase.h"
@@ -801,8 +802,11 @@ void ObjectServiceImpl::GetPerformanceFromPool (const GetPerformanceFromPoolRequ
     GetPerformanceFromPoolResponse response;
     guardServiceMethod (serviceName, "GetPerformanceFromPool", response, [&]
     {
-        RecursiveSharedMutex::ScopedWriteLock lock (server.getObjectTreeLock());
+        // A performance not loaded yet loads here, its rows read as they stand before the tree is taken.
         auto* pool = server.getContext().findPerformancePool();
+        PooledLoadReading reading (pool, request.pool_id());
+        RecursiveSharedMutex::ScopedWriteLock lock (server.getObjectTreeLock());
+        reading.keepIfCurrent();
         auto* pooled = pool != nullptr ? pool->acquire (request.pool_id(), BackgroundLoader::loadNow, nullptr) : nullptr;
         auto* object = dynamic_cast<Object*> (pooled);
         if (object == nullptr)

@@ -3,6 +3,7 @@
 
 #include "System/Context.h"
 
+#include "Library/PooledLoadReading.h"
 #include "Object/StoredObjectWrite.h"
 #include "Performance/GlobalProgressItem.h"
 #include "Performance/Performance.h"
@@ -205,7 +206,10 @@ LibraryRoot::ProgramsReload Context::reloadProgramsOfStoredPerformance (std::int
     Performance* performance = nullptr;
     Uuid uuid;
     {
+        // The row is read under the tree, as it stands before the tree is taken.
+        PooledLoadReading reading (performancePool.get(), rowId, true);
         const RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+        reading.keepIfCurrent();
         performance = getPerformancePool().acquirePerformance (rowId, BackgroundLoader::loadNow);
         if (performance == nullptr)
             return ProgramsReload::notLoaded;
@@ -227,6 +231,9 @@ LibraryRoot::ProgramsReload Context::reloadProgramsOfStoredPerformance (std::int
                                             const std::function<void()>& restore) {
         std::unique_ptr<StoredObjectWrite> write;
         {
+            // What the write's first step reads, read before the tree; ended before the commit,
+            // whose check must see the newest rows.
+            const auto reading = SoundLibrary::readBeforeTheTree();
             const RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
             if (change)
                 change();

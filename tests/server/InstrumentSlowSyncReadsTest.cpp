@@ -1,9 +1,11 @@
 // The test instrument on a disk whose every sync takes 600 ms, over 127.0.0.1: one client renames
 // two stored performances in turn again and again, a second loads them in turn (copies them into
-// the current performance or selects them) or reads a stored form of the performance that
-// names a stored program (from a buffer or a file), each reading rows while the last rename's sync
-// may be under way, and a third moves a knob. A read shows only what is known to be on the disk, but
-// it waits for that before the object tree is taken: the knob moves are not held for the syncs.
+// the current performance or selects them), reads a stored form of the performance that names a
+// stored program (from a buffer or a file) or has stored performances that the pool has not loaded
+// yet loaded under the tree (selected, asked of the pool, taken as a track's program), each reading
+// rows while the last rename's sync may be under way, and a third moves a knob. A read shows only
+// what is known to be on the disk, but it waits for that before the object tree is taken: the knob
+// moves are not held for the syncs.
 
 #include "FreePort.h"
 #include "InstrumentConnection.h"
@@ -45,6 +47,10 @@ struct Targets
     std::int64_t rows[2] {};
     /** The performance's stored form, and a file of it. */
     std::string form, file;
+    /** Stored performances that no load has read since the start. */
+    std::vector<std::int64_t> fresh;
+
+    std::int64_t freshRow (int n) const { return fresh[static_cast<std::size_t> (n) % fresh.size()]; }
 };
 
 /** How the second client loads a row (the nth time). */
@@ -52,17 +58,20 @@ struct Load
 {
     const char* name;
     QueryResult (*load) (InstrumentConnection& client, const Targets& targets, int n);
+    /** Stored performances to make before the disk is slow, for loads of rows not loaded yet. */
+    int freshRows = 0;
 };
+
+QueryResult selectRow (InstrumentConnection& client, std::int64_t row)
+{
+    Value value;
+    value.set_int_64_value (row);
+    return client.setValue ("|Current Performance|Select", value);
+}
 
 const Load loads[] = {
     { "Copy", [] (InstrumentConnection& client, const Targets& t, int n) { return client.copyFromDatabase (performance, t.rows[n % 2]); } },
-    { "Select",
-      [] (InstrumentConnection& client, const Targets& t, int n)
-      {
-          Value value;
-          value.set_int_64_value (t.rows[n % 2]);
-          return client.setValue ("|Current Performance|Select", value);
-      } },
+    { "Select", [] (InstrumentConnection& client, const Targets& t, int n) { return selectRow (client, t.rows[n % 2]); } },
     // The program in the form names its stored row by UUID; reading it looks that row up.
     { "ReadFromBuffer", [] (InstrumentConnection& client, const Targets& t, int) { return client.readFromBuffer (performance, t.form, false); } },
     { "ReadFromFile",
@@ -75,6 +84,21 @@ const Load loads[] = {
           client.objects().ReadFromFile (request, &response, 20000);
           return response.result();
       } },
+    // Loaded by the selector's task after the answer.
+    { "SelectNotLoaded", [] (InstrumentConnection& client, const Targets& t, int n) { return selectRow (client, t.freshRow (n)); }, 64 },
+    { "FromPool",
+      [] (InstrumentConnection& client, const Targets& t, int n)
+      {
+          GetPerformanceFromPoolRequest request;
+          request.set_pool_id (t.freshRow (n));
+          GetPerformanceFromPoolResponse response;
+          client.objects().GetPerformanceFromPool (request, &response, 20000);
+          return response.result();
+      },
+      64 },
+    // The track takes the first instrument program of a stored performance, loaded after the answer.
+    { "ProgramOfPerformance", [] (InstrumentConnection& client, const Targets& t, int n) { return client.copyFromDatabase (program, t.freshRow (n)); },
+      64 },
 };
 
 class InstrumentSlowSyncReads : public ::testing::TestWithParam<Load>
@@ -83,8 +107,29 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE (CorvaneTest::InstrumentProcess::testInstrumentPath().empty());
+        if (GetParam().freshRows > 0)
+        {
+            // Made on a fast disk; the start on the slow one loads none of them.
+            start (0);
+            auto& maker = connect ("Makes");
+            for (int i = 0; i < GetParam().freshRows; ++i)
+            {
+                const auto saved = maker.writeToDatabase (performance);
+                ASSERT_EQ (saved.result(), RESULT_OK);
+                fresh.push_back (saved.database_row_id());
+            }
+            clients.clear();
+            instrument->signal (SIGTERM);
+            ASSERT_EQ (instrument->waitForExit (30s), 0);
+            instrument.reset();
+        }
+        start (syncDelayMs);
+    }
+
+    void start (int delayMs)
+    {
         const std::vector<std::string> environment { std::string (Corvane::TestInstrument::syncDelayVariable) + "="
-                                                     + std::to_string (syncDelayMs * 1000) };
+                                                     + std::to_string (delayMs * 1000) };
         for (int attempt = 0; attempt < 8 && instrument == nullptr; ++attempt)
         {
             port = CorvaneTest::freeLoopbackPortPair();
@@ -144,6 +189,7 @@ protected:
     }
 
     CorvaneTest::TemporaryFolder folder;
+    std::vector<std::int64_t> fresh;
     int port = 0;
     std::unique_ptr<CorvaneTest::InstrumentProcess> instrument;
     rpcz::application application;
@@ -157,6 +203,7 @@ TEST_P (InstrumentSlowSyncReads, KnobMovesBesideLoadsOfRowsJustWrittenDoNotWaitF
     auto& loader = connect ("Loads");
     auto& editor = connect ("Knobs");
     Targets targets;
+    targets.fresh = fresh;
     // Saved, the program takes its row's UUID, which the performances' stored forms keep.
     ASSERT_EQ (writer.writeToDatabase (program).result(), RESULT_OK);
     auto& rows = targets.rows;
