@@ -144,8 +144,8 @@ public:
 
     /** The first step of `writeToDatabase`, under the tree's lock: the row the object will have
         is made aside (the object keeps its identity until `finish`) and the object is written to
-        a temporary file beside its stored file. Null when there is no database or the file
-        cannot be written. */
+        memory, which `commit` writes to a temporary file beside its stored file. Null when there
+        is no database or the object cannot be written. */
     std::unique_ptr<StoredObjectWrite> beginWriteToDatabase (std::int64_t rowId, const Uuid* newUuid) override
     {
         auto* library = SoundLibrary::getInstance();
@@ -205,13 +205,11 @@ public:
             fillDatabaseInfo (info);
         }
 
-        // The file goes to a temporary beside its place first and takes that place once the row
-        // is committed: a failed write or commit leaves no row and the old file, and a kill at
-        // any moment leaves a committed row only with its whole file, which the start puts in place.
-        auto file = std::make_unique<ReplacingFile> (library->getFilePathForUuid (uuidOf (record)));
-        if (! file->isReady() || ! ObjectFile::writeToFile (*this, file->getTemporaryPath(), &record.info(), FileSync::byCaller))
+        // Only the bytes are made here, under the tree's lock; the commit writes them to the file,
+        // holding none.
+        write->targetPath = library->getFilePathForUuid (uuidOf (record));
+        if (write->targetPath.empty() || ! ObjectFile::writeToBuffer (*this, write->bytes, &record.info()))
             return nullptr;
-        library->stageStoredFile (std::move (file), write->staged);
         return write;
     }
 
@@ -470,6 +468,14 @@ private:
             auto* database = library.getDatabase();
             if (database == nullptr)
                 return false;
+            // The file goes to a temporary beside its place first and takes that place once the row
+            // is committed: a failed write or commit leaves no row and the old file, and a kill at
+            // any moment leaves a committed row only with its whole file, which the start puts in place.
+            auto file = std::make_unique<ReplacingFile> (targetPath);
+            if (! file->write (bytes))
+                return false;
+            std::string().swap (bytes);
+            library.stageStoredFile (std::move (file), staged);
             try
             {
                 auto* client = ClientSoundWrite::current();
@@ -548,6 +554,8 @@ private:
         std::int64_t rowId = 0;
         /** The cached name when the write began. */
         std::string nameAtBegin;
+        /** The stored file's place, and the object's bytes to write there. */
+        std::string targetPath, bytes;
         /** The stored file, beside its place. */
         StoredFileLedger::Batch staged;
 

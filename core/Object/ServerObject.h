@@ -70,7 +70,7 @@ public:
     std::int64_t writeToDatabase (std::int64_t rowId, const Uuid* newUuid) override;
     /** Under the tree's lock: the first step of `writeToDatabase` for a writer that waits for
         the commit holding no lock (see `StoredObjectWrite`); null when the object cannot be
-        written or its file could not be. None for plain server objects. */
+        written. None for plain server objects. */
     virtual std::unique_ptr<StoredObjectWrite> beginWriteToDatabase (std::int64_t rowId, const Uuid* newUuid);
     /** False. */
     bool copyFromDatabase (std::int64_t rowId, bool applyDirectly) override;

@@ -663,9 +663,10 @@ void ObjectServiceImpl::ReadFromBuffer (const ReadFromBufferRequest& request, rp
 void ObjectServiceImpl::WriteToDatabase (const WriteToDatabaseRequest& request, rpcz::reply<WriteToDatabaseResponse> reply)
 {
     WriteToDatabaseResponse response;
-    // The object goes to its file under the tree; the commit waits for its syncs holding nothing
-    // that a knob move, a note or a digest needs, and the object takes the row's identity under
-    // the tree again once the outcome is known (a failed commit leaves the one it had).
+    // The object goes to memory under the tree; its file is written and the commit waits for its
+    // syncs holding nothing that a knob move, a note or a digest needs, and the object takes the
+    // row's identity under the tree again once the outcome is known (a failed commit leaves the
+    // one it had).
     std::unique_ptr<StoredObjectWrite> write;
     std::int64_t writtenId = 0;
     bool refused = false;
@@ -706,6 +707,9 @@ void ObjectServiceImpl::WriteToDatabase (const WriteToDatabaseRequest& request, 
             committed = write->commit();
             refused = asClient.wasRefused();
         }
+        // The library's listeners read their rows under the tree: they read them as they stand
+        // once this commit is on the disk, without waiting there for other clients' syncs.
+        const auto reading = committed ? SoundLibrary::readBeforeTheTree() : nullptr;
         guardServiceMethod (serviceName, "WriteToDatabase", response, [&]
         {
             const RecursiveSharedMutex::ScopedWriteLock treeLock (server.getObjectTreeLock());

@@ -3,6 +3,8 @@
 // needs, so those are answered in a few milliseconds beside back-to-back saves; the first save
 // after a start syncs only what it wrote; a stop ends within 2 s; and a save whose syncs fail
 // answers an error while the object keeps its row and UUID, which digests show meanwhile too.
+// A save's last step, which tells the library's listeners under the tree, waits there for no
+// other client's sync.
 // The settings files are written the same way, by their timer or at a client's request: knob
 // moves and saves go on while they sync, and a stop on a disk of 500 ms syncs, with the settings
 // still to write or being written, ends within 2 s with them on the disk.
@@ -235,6 +237,86 @@ TEST_F (InstrumentSlowSyncs, KnobMovesAndSavesWhileTheSettingsAreWrittenDoNotWai
               << percentileOf (moves, 0.5) << " ms, longest " << percentileOf (moves, 1) << " ms; saves " << saves.size() << ": median "
               << percentileOf (saves, 0.5) << " ms, longest " << percentileOf (saves, 1) << " ms; settings written by a client " << writes.size()
               << " times: median " << percentileOf (writes, 0.5) << " ms\n";
+}
+
+TEST_F (InstrumentSlowSyncs, KnobMovesBesideSavesAndAnotherClientsRenamesDoNotWaitForTheRenamesSyncs)
+{
+    ASSERT_NO_FATAL_FAILURE (start (true));
+    auto& editor = connect ("Knobs");
+    auto& saver = connect ("Saves");
+    auto& renamer = connect ("Renames");
+    auto& browser = connect ("Browser");
+    // Two multisamples, which have no stored file of their own: a rename commits at once in its
+    // write's turn and then waits for the log's sync.
+    GetIdsMatchingDataTypesRequest multisamples;
+    multisamples.add_data_type (SoundDatabase::DATA_TYPE_MULTISAMPLE);
+    GetIdsMatchingDataTypesResponse found;
+    renamer.sounds().GetIdsMatchingDataTypes (multisamples, &found, 20000);
+    ASSERT_GE (found.row_id_sparse_set_size(), 2);
+    const std::int64_t renamed[2] { found.row_id_sparse_set (0), found.row_id_sparse_set (found.row_id_sparse_set_size() - 1) - 1 };
+    ASSERT_NE (renamed[0], renamed[1]);
+    const auto knobValue = editor.digest (knob).value();
+    ASSERT_TRUE (knobValue.has_int_value()) << knobValue.DebugString();
+    // A browser's view of the library, which it counts again and again: a view once counted
+    // counts each row added as it is told of it.
+    CreateViewResponse view;
+    browser.sounds().CreateView (CreateViewRequest(), &view, 20000);
+    ASSERT_EQ (view.result(), RESULT_OK);
+    const auto countView = [&] {
+        CountResultsRequest request;
+        request.set_view_id (view.view_id());
+        CountResultsResponse response;
+        browser.sounds().CountResults (request, &response, 20000);
+        return response.count();
+    };
+    const auto rowsBefore = countView();
+
+    // Each save to a new row tells the library's listeners of it under the tree while a rename's
+    // commit is waiting for its sync.
+    std::atomic<bool> running { true };
+    std::atomic<int> failedSaves { 0 }, failedRenames { 0 };
+    std::vector<double> saves, renames, moves, digests;
+    {
+        auto saving = saveBackToBack (saver, 0, running, saves, failedSaves);
+        std::jthread renaming ([&] {
+            for (int n = 0; running; ++n)
+            {
+                UpdateMetadataRequest request;
+                request.add_id_range (renamed[n % 2]);
+                request.add_id_range (renamed[n % 2] + 1);
+                request.add_column_to_update (SoundDatabase::COLUMN_NAME);
+                request.mutable_example_record()->mutable_info()->set_name ("Renamed " + std::to_string (n));
+                UpdateMetadataResponse response;
+                renames.push_back (timed ([&] { renamer.sounds().UpdateMetadata (request, &response, 20000); }));
+                failedRenames += response.result() == RESULT_OK ? 0 : 1;
+            }
+        });
+        std::jthread browsing ([&] {
+            while (running)
+            {
+                countView();
+                std::this_thread::sleep_for (20ms);
+            }
+        });
+        std::this_thread::sleep_for (50ms);
+        playFor (editor, knobValue.int_value(), 4s, moves, nullptr, digests);
+        running = false;
+    }
+
+    ASSERT_GE (saves.size(), 3u);
+    ASSERT_GE (renames.size(), 3u);
+    EXPECT_EQ (countView(), rowsBefore + static_cast<std::int32_t> (saves.size()));
+    EXPECT_EQ (failedSaves.load(), 0);
+    EXPECT_EQ (failedRenames.load(), 0);
+    EXPECT_GE (percentileOf (renames, 0.5), syncDelayMs) << "a rename waits for its log's sync";
+    const auto slowdown = CorvaneTest::InstrumentProcess::sanitizerSlowdown();
+    // One that waited for a sync took most of one.
+    EXPECT_LT (percentileOf (moves, 1), syncDelayMs * 3 / 4 * slowdown)
+        << moves.size() << " knob moves: median " << percentileOf (moves, 0.5) << " ms, p99 " << percentileOf (moves, 0.99) << " ms";
+    EXPECT_LT (percentileOf (digests, 1), syncDelayMs * 3 / 4 * slowdown) << "digests: median " << percentileOf (digests, 0.5) << " ms";
+    std::cout << "saves " << saves.size() << " (median " << percentileOf (saves, 0.5) << " ms); renames " << renames.size() << " (median "
+              << percentileOf (renames, 0.5) << " ms); knob moves " << moves.size() << ": median " << percentileOf (moves, 0.5) << " ms, p99 "
+              << percentileOf (moves, 0.99) << " ms, longest " << percentileOf (moves, 1) << " ms\n";
 }
 
 TEST_F (InstrumentSlowSyncs, AStopWithTheSettingsToWriteEndsWithinTwoSecondsOnASlowerDisk)
