@@ -439,10 +439,11 @@ void worker_pool::wait_idle (std::unique_lock<std::mutex>& lock)
 {
     ++waiting_;
     const std::int64_t now = clock::now_ms();
-    if (has_leader_ && ! standby_ && now - last_inline_ms_ <= standby_linger_ms)
+    if (has_leader_ && ! standby_ && (leader_inline_ || now - last_inline_ms_ <= standby_linger_ms))
     {
         // The watching worker serves what it finds itself: one idle worker wakes now and then to
-        // take the watch over should that take long.
+        // take the watch over should that take long, also when it went idle long after the
+        // watch began to serve.
         standby_ = true;
         const std::int64_t due = (leader_inline_ ? leader_inline_since_ms_ : now) + takeover_ms;
         wake_.wait_until (lock, std::chrono::steady_clock::time_point (std::chrono::milliseconds (due)));
