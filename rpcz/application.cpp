@@ -25,7 +25,7 @@ application::application (options options)
         connection_manager_ = std::make_unique<connection_manager> (context_, options.worker_threads,
                                                                      std::move (options.thread_init),
                                                                      options.requests_in_order_per_peer,
-                                                                     options.peer_limits);
+                                                                     options.peer_limits, options.spare_workers);
     }
     catch (...)
     {

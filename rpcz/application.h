@@ -36,6 +36,9 @@ public:
         bool requests_in_order_per_peer = false;
         /** What one peer of a serving socket may have waiting. */
         connection_manager_peer_limits peer_limits;
+        /** Workers that may run beside `worker_threads`, each in place of one whose request waits
+            for other requests' work (see worker_wait_began). */
+        int spare_workers = default_spare_workers;
     };
 
     /** An application with the default options (three workers, an own context). */

@@ -11,10 +11,10 @@
 namespace rpcz
 {
 connection_manager::connection_manager (zmq::context_t* context, int worker_threads, std::function<void()> thread_init,
-                                        bool in_order_per_peer, peer_limits limits)
+                                        bool in_order_per_peer, peer_limits limits, int spare_workers)
     : termination_event_ (std::make_unique<sync_event>()), lifetime_ (std::make_shared<char> (0))
 {
-    workers_ = std::make_unique<worker_pool> (this, worker_threads, thread_init, in_order_per_peer, limits);
+    workers_ = std::make_unique<worker_pool> (this, worker_threads, thread_init, in_order_per_peer, limits, spare_workers);
     broker_ = std::make_unique<connection_manager_thread> (*context, *workers_);
     workers_->attach (broker_.get());
     broker_->start();

@@ -50,6 +50,10 @@ struct connection_manager_peer_limits
     std::size_t max_unsent_reply_bytes = std::size_t (8) << 20;
 };
 
+/** Workers a connection manager may start beside its own, each in place of one whose request
+    waits for other requests' work (see worker_wait_began), unless told otherwise. */
+constexpr int default_spare_workers = 64;
+
 /** Owns the RPC machinery of one application: the broker, which owns the network sockets and the
     calls waiting for a response and has a thread of its own, and a fixed number of worker threads
     that run response handlers, server functions and closures. Any thread may use the manager at
@@ -81,9 +85,10 @@ public:
 
     /** Starts the broker and `worker_threads` workers in `context`; returns once they run.
         `thread_init`, when set, runs first on every worker thread. With `in_order_per_peer`, each
-        peer's requests are served one at a time in the order they arrived. */
+        peer's requests are served one at a time in the order they arrived. Up to `spare_workers`
+        more run in place of workers that wait for other work (see worker_wait_began). */
     connection_manager (zmq::context_t* context, int worker_threads, std::function<void()> thread_init = {},
-                        bool in_order_per_peer = false, peer_limits limits = {});
+                        bool in_order_per_peer = false, peer_limits limits = {}, int spare_workers = default_spare_workers);
 
     /** Stops the broker and the workers, closes every socket of the manager and drops the calls
         still pending without completing them. Must not run on one of the manager's own threads. */

@@ -6,6 +6,7 @@
 #include "rpcz/connection_manager_thread.h"
 #include "rpcz/message_iterator.h"
 #include "rpcz/peer_order.h"
+#include "rpcz/waiting_worker.h"
 
 #include <google/protobuf/stubs/common.h>
 #include <google/protobuf/stubs/logging.h>
@@ -37,6 +38,9 @@ struct serving_request
     bool released = false;
 };
 thread_local serving_request* current_request = nullptr;
+// The pool of the calling worker, and whether the worker waits for other work now.
+thread_local worker_pool* current_pool = nullptr;
+thread_local bool current_worker_waits = false;
 
 // A socket's descriptor only announces changes of its notices, and an operation on the socket
 // may take a notice in unseen; so a quiet leader still looks at every socket this often.
@@ -66,8 +70,9 @@ worker_pool::work::~work()
 }
 
 worker_pool::worker_pool (connection_manager* manager, int count, const std::function<void()>& thread_init,
-                          bool in_order_per_peer, connection_manager::peer_limits limits)
-    : manager_ (manager), in_order_per_peer_ (in_order_per_peer), limits_ (limits)
+                          bool in_order_per_peer, connection_manager::peer_limits limits, int spare_count)
+    : manager_ (manager), count_ (count), spare_count_ (std::max (spare_count, 0)), thread_init_ (thread_init),
+      in_order_per_peer_ (in_order_per_peer), limits_ (limits)
 {
     leader_wake_fd_ = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (leader_wake_fd_ < 0)
@@ -76,7 +81,11 @@ worker_pool::worker_pool (connection_manager* manager, int count, const std::fun
     try
     {
         for (int i = 0; i < count; ++i)
-            threads_.emplace_back ([this, thread_init] { run (thread_init); });
+        {
+            threads_.emplace_back ([this] { run(); });
+            const std::lock_guard<std::mutex> lock (mutex_);
+            ++workers_;
+        }
         std::unique_lock<std::mutex> lock (mutex_);
         started_.wait (lock, [this, count] { return running_ == count; });
     }
@@ -181,6 +190,7 @@ void worker_pool::stop()
         stopping_ = true;
         notified_ = waiting_;
         wake_.notify_all();
+        parked_wake_.notify_all();
         wake_leader();
     }
     for (auto& thread : threads_)
@@ -340,11 +350,12 @@ std::uint64_t worker_pool::dropped_requests() const
     return dropped_requests_;
 }
 
-void worker_pool::run (const std::function<void()>& thread_init)
+void worker_pool::run()
 {
     ::pthread_setname_np (::pthread_self(), "rpcz worker");
-    if (thread_init)
-        thread_init();
+    current_pool = this;
+    if (thread_init_)
+        thread_init_();
     std::unique_lock<std::mutex> lock (mutex_);
     ++running_;
     started_.notify_all();
@@ -362,6 +373,12 @@ void worker_pool::run (const std::function<void()>& thread_init)
             lock.unlock();
             notify (wakes);
             return;
+        }
+        if (available() > count_)
+        {
+            park (lock, wakes);
+            wakes = 0;
+            continue;
         }
         if (! has_leader_ && serving_version_ != 0 && broker_ != nullptr)
         {
@@ -422,10 +439,11 @@ void worker_pool::wait_idle (std::unique_lock<std::mutex>& lock)
 {
     ++waiting_;
     const std::int64_t now = clock::now_ms();
-    if (has_leader_ && ! standby_ && now - last_inline_ms_ <= standby_linger_ms)
+    if (has_leader_ && ! standby_ && (leader_inline_ || now - last_inline_ms_ <= standby_linger_ms))
     {
         // The watching worker serves what it finds itself: one idle worker wakes now and then to
-        // take the watch over should that take long.
+        // take the watch over should that take long, also when it went idle long after the
+        // watch began to serve.
         standby_ = true;
         const std::int64_t due = (leader_inline_ ? leader_inline_since_ms_ : now) + takeover_ms;
         wake_.wait_until (lock, std::chrono::steady_clock::time_point (std::chrono::milliseconds (due)));
@@ -446,9 +464,102 @@ void worker_pool::wait_idle (std::unique_lock<std::mutex>& lock)
     }
 }
 
+void worker_pool::park (std::unique_lock<std::mutex>& lock, std::size_t wakes)
+{
+    if (wakes > 0)
+    {
+        lock.unlock();
+        notify (wakes);
+        lock.lock();
+        if (available() <= count_ || stopping_)
+            return;
+    }
+    ++parked_;
+    parked_wake_.wait (lock, [this] { return unparks_ > 0 || stopping_; });
+    // Whoever told it to go on counted it back already.
+    if (unparks_ > 0)
+        --unparks_;
+    else
+        --parked_;
+}
+
+void worker_pool::worker_waits (bool waits)
+{
+    std::size_t wakes = 0;
+    {
+        std::lock_guard<std::mutex> lock (mutex_);
+        if (! waits)
+        {
+            // Should that leave one worker too many, the first to be idle parks.
+            --blocked_;
+            return;
+        }
+        ++blocked_;
+        if (has_leader_ && leader_inline_ && leader_thread_ == std::this_thread::get_id())
+        {
+            // A watch that waits watches nothing: another worker takes it over now.
+            ++leader_term_;
+            has_leader_ = false;
+            leader_inline_ = false;
+            wakes = wake_idle (1);
+        }
+        if (! stopping_ && available() < count_)
+        {
+            if (parked_ > 0)
+            {
+                --parked_;
+                ++unparks_;
+                parked_wake_.notify_one();
+            }
+            else if (workers_ < count_ + spare_count_)
+            {
+                try
+                {
+                    threads_.emplace_back ([this] { run(); });
+                    ++workers_;
+                }
+                catch (const std::system_error& e)
+                {
+                    GOOGLE_LOG (ERROR) << "No spare RPC worker: " << e.what();
+                }
+            }
+        }
+    }
+    notify (wakes);
+}
+
+int worker_pool::thread_count() const
+{
+    std::lock_guard<std::mutex> lock (mutex_);
+    return workers_;
+}
+
+int worker_pool::parked_count() const
+{
+    std::lock_guard<std::mutex> lock (mutex_);
+    return parked_;
+}
+
+void worker_wait_began()
+{
+    if (current_pool == nullptr || current_worker_waits)
+        return;
+    current_worker_waits = true;
+    current_pool->worker_waits (true);
+}
+
+void worker_wait_ended()
+{
+    if (current_pool == nullptr || ! current_worker_waits)
+        return;
+    current_worker_waits = false;
+    current_pool->worker_waits (false);
+}
+
 std::size_t worker_pool::lead (std::unique_lock<std::mutex>& lock)
 {
     has_leader_ = true;
+    leader_thread_ = std::this_thread::get_id();
     const std::uint64_t term = ++leader_term_;
     std::vector<pollfd> fds;
     std::vector<std::uint64_t> indexes;

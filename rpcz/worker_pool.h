@@ -28,7 +28,11 @@ class connection_manager_thread;
     goes from the network straight to the thread that serves it. A lone request the leader serves
     itself, keeping the watch, while an idle worker stands by to take the watch over once that has
     taken a few milliseconds; before serving more than one, the leader hands the watch to another
-    idle worker. While every worker is busy, requests wait in their sockets. */
+    idle worker. While every worker is busy, requests wait in their sockets.
+
+    A worker whose work waits for other work (see worker_wait_began) does not count: while it
+    waits, a spare worker runs in its place, started once and parked when no longer needed, so
+    that `count` workers stay at work up to `spare_count` such waits at once. */
 class worker_pool
 {
 public:
@@ -57,9 +61,11 @@ public:
     };
 
     /** Starts `count` workers for `manager` and returns once each has run `thread_init` (when set).
-        Each peer of a serving socket may have `limits` waiting. */
+        Each peer of a serving socket may have `limits` waiting. At most `spare_count` spares are
+        started, each running `thread_init` first. */
     worker_pool (connection_manager* manager, int count, const std::function<void()>& thread_init,
-                 bool in_order_per_peer = false, connection_manager::peer_limits limits = {});
+                 bool in_order_per_peer = false, connection_manager::peer_limits limits = {},
+                 int spare_count = default_spare_workers);
 
     /** Stops the workers (see stop). */
     ~worker_pool();
@@ -92,6 +98,13 @@ public:
         second time for the same request. */
     void release_current_peer();
 
+    /** The calling worker of this pool waits for other work (see worker_wait_began), or no longer. */
+    void worker_waits (bool waits);
+
+    /** Threads started so far, spares included, and of those the parked ones. */
+    int thread_count() const;
+    int parked_count() const;
+
     /** The limits each peer works within. */
     const connection_manager::peer_limits& limits() const noexcept { return limits_; }
 
@@ -106,7 +119,12 @@ public:
     void stop();
 
 private:
-    void run (const std::function<void()>& thread_init);
+    void run();
+
+    /** Workers neither parked nor waiting for other work. */
+    int available() const noexcept { return workers_ - parked_ - blocked_; }
+    /** Parks this worker, once `wakes` workers are notified, while the others are enough. */
+    void park (std::unique_lock<std::mutex>& lock, std::size_t wakes);
 
     /** Watches the serving sockets until there is work; answers how many idle workers to wake. */
     std::size_t lead (std::unique_lock<std::mutex>& lock);
@@ -155,6 +173,9 @@ private:
     void finish_request (const std::string& peer, std::size_t bytes, bool released);
 
     connection_manager* manager_;
+    const int count_;
+    const int spare_count_;
+    const std::function<void()> thread_init_;
     const bool in_order_per_peer_;
     const connection_manager::peer_limits limits_;
     connection_manager_thread* broker_ = nullptr;
@@ -170,11 +191,17 @@ private:
     std::unordered_map<std::string, peer_state> peers_;
     std::uint64_t dropped_requests_ = 0;
     int running_ = 0;
+    int workers_ = 0; ///< threads started, spares included
+    int blocked_ = 0; ///< workers waiting for other work
+    int parked_ = 0;  ///< spare workers parked, not counting those told to go on
+    int unparks_ = 0; ///< parked workers told to go on that have not yet
+    std::condition_variable parked_wake_;
     int waiting_ = 0;  ///< workers asleep on `wake_`
     int notified_ = 0; ///< of those, already told to wake
     bool has_leader_ = false;
     std::uint64_t leader_term_ = 0;   ///< counts the watches taken, so a leader that was replaced knows
     bool leader_inline_ = false;      ///< the watching worker serves work itself
+    std::thread::id leader_thread_;   ///< the watching worker
     std::int64_t leader_inline_since_ms_ = 0;
     std::int64_t last_inline_ms_ = -1000000; ///< clock::now_ms() when the watch last served work itself
     bool standby_ = false;            ///< an idle worker sleeps with a timeout to take over the watch
@@ -185,6 +212,7 @@ private:
     std::uint64_t serving_version_ = 0;
     bool serving_dirty_ = false; ///< a serving socket may hold requests no poll announces
     bool stopping_ = false;
+    /** Added to under the mutex until stopping; the constructor's before any other use. */
     std::vector<std::thread> threads_;
 };
 } // namespace rpcz

@@ -1,5 +1,7 @@
 #include "Database/JournalSyncer.h"
 
+#include "Thread/WaitingForOthers.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -63,7 +65,8 @@ struct JournalSyncer::State
         `deadline`; false when it is still under way. */
     bool waitForOutcome (std::unique_lock<std::mutex>& lock, std::uint64_t number, std::chrono::steady_clock::time_point deadline)
     {
-        return changed.wait_until (lock, deadline, [&] { return numSynced >= number || ended; }) && numSynced >= number;
+        // The sync is shared with other threads' commits: a worker's pool works on meanwhile.
+        return WaitingForOthers::waitUntil (changed, lock, deadline, [&] { return numSynced >= number || ended; }) && numSynced >= number;
     }
 
     /** Waits until commit `number` is synced; false when its sync failed or the time ran out. */
@@ -227,7 +230,7 @@ JournalSyncer::ReadCheck JournalSyncer::checkRead (std::chrono::steady_clock::ti
     auto& s = *state;
     std::unique_lock lock (s.mutex);
     // Every commit the reader may see has a number once no commit is being published.
-    if (! s.changed.wait_until (lock, deadline, [&s] { return ! s.publishing || s.ended; }))
+    if (! WaitingForOthers::waitUntil (s.changed, lock, deadline, [&s] { return ! s.publishing || s.ended; }))
         return ReadCheck::unknown;
     const auto target = s.numRequested;
     if (! s.waitForOutcome (lock, target, deadline))
@@ -238,7 +241,7 @@ JournalSyncer::ReadCheck JournalSyncer::checkRead (std::chrono::steady_clock::ti
 bool JournalSyncer::waitForTakeBack (std::chrono::steady_clock::time_point deadline)
 {
     std::unique_lock lock (state->mutex);
-    return state->changed.wait_until (lock, deadline, [this] { return ! state->waitingForTakeBack() || state->ended; });
+    return WaitingForOthers::waitUntil (state->changed, lock, deadline, [this] { return ! state->waitingForTakeBack() || state->ended; });
 }
 
 void JournalSyncer::tookBack()

@@ -1,5 +1,7 @@
 #include "Library/FileSyncQueue.h"
 
+#include "Thread/WaitingForOthers.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -35,14 +37,15 @@ bool FileSyncQueue::Ticket::wait()
     if (queue != nullptr)
         queue->start (*this);
     std::unique_lock lock (mutex);
-    finished.wait (lock, [this] { return state == State::synced || state == State::failed; });
+    // The queue's threads sync it beside other requests' files: a worker's pool works on meanwhile.
+    WaitingForOthers::wait (finished, lock, [this] { return state == State::synced || state == State::failed; });
     return state == State::synced;
 }
 
 bool FileSyncQueue::Ticket::waitUntilOpen()
 {
     std::unique_lock lock (mutex);
-    finished.wait (lock, [this] { return state != State::pending; });
+    WaitingForOthers::wait (finished, lock, [this] { return state != State::pending; });
     return state != State::failed;
 }
 

@@ -24,9 +24,11 @@
 #include "Server/UndoNotificationPublisher.h"
 #include "Server/UndoServiceImpl.h"
 #include "Thread/TimeCounters.h"
+#include "Thread/WaitingForOthers.h"
 
 #include "rpcz/application.h"
 #include "rpcz/service.h"
+#include "rpcz/waiting_worker.h"
 
 #include <google/protobuf/descriptor.h>
 #include <zmq.hpp>
@@ -128,12 +130,15 @@ bool Server::start (std::int32_t newPort, const std::string& serverName, bool sh
     stop();
 
     rpcz::application::options options;
-    // The library's writes take turns, and each client's write waiting for its turn holds a
-    // worker: three writing clients still leave three workers for everyone else.
-    options.worker_threads = 6;
+    options.worker_threads = 3;
     options.zeromq_context = &API::ZmqContext::get();
-    // Service methods may queue edits: each worker gets its own ring of the edit FIFO set.
-    options.thread_init = [&fifo = context.getEditTransactionFifo()] { fifo.createThreadLocalFifo(); };
+    // Service methods may queue edits: each worker gets its own ring of the edit FIFO set. A
+    // worker waiting for another client's write turn or a shared sync is counted out meanwhile,
+    // so that writers waiting in line never hold the workers every other client needs.
+    options.thread_init = [&fifo = context.getEditTransactionFifo()] {
+        fifo.createThreadLocalFifo();
+        WaitingForOthers::setHookOfThisThread ({ &rpcz::worker_wait_began, &rpcz::worker_wait_ended });
+    };
     // A client's edits must apply in the order it sent them.
     options.requests_in_order_per_peer = true;
     options.peer_limits.max_queued_requests = maxQueuedRequestsPerClient;

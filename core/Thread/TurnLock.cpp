@@ -1,5 +1,7 @@
 #include "Thread/TurnLock.h"
 
+#include "Thread/WaitingForOthers.h"
+
 namespace Corvane
 {
 namespace
@@ -78,7 +80,8 @@ void TurnLock::lock()
     {
         ticket = nextTicket++;
     }
-    turnChanged.wait (guard, [&] { return serving == ticket; });
+    // Those before it in line are other requests' writes: a worker's pool works on meanwhile.
+    WaitingForOthers::wait (turnChanged, guard, [&] { return serving == ticket; });
     owner = self;
     depth = 1;
 }
@@ -117,7 +120,7 @@ void TurnLock::waitForThoseInLine()
         return;
     std::unique_lock guard (mutex);
     const auto last = nextTicket;
-    turnChanged.wait (guard, [&] { return serving >= last; });
+    WaitingForOthers::wait (turnChanged, guard, [&] { return serving >= last; });
 }
 
 bool TurnLock::isFree()

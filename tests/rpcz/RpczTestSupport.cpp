@@ -1,6 +1,7 @@
 #include "RpczTestSupport.h"
 
 #include "rpcz/peer_order.h"
+#include "rpcz/waiting_worker.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -138,6 +139,9 @@ void EchoServiceImpl::Sleep (const EchoRequest& request, rpcz::reply<EchoRespons
     }
     if (request.text() == letNextStartText)
         rpcz::let_next_request_start();
+    const bool waitsForOthers = request.text() == waitForOthersText;
+    if (waitsForOthers)
+        rpcz::worker_wait_began();
     const int now = ++running;
     int seen = maxConcurrent.load();
     while (now > seen && ! maxConcurrent.compare_exchange_weak (seen, now))
@@ -149,6 +153,8 @@ void EchoServiceImpl::Sleep (const EchoRequest& request, rpcz::reply<EchoRespons
     }
     std::this_thread::sleep_for (std::chrono::milliseconds (request.delay_ms()));
     --running;
+    if (waitsForOthers)
+        rpcz::worker_wait_ended();
     EchoResponse answer;
     answer.set_text (request.text());
     answer.set_method_index (1);
@@ -220,10 +226,11 @@ std::vector<std::thread::id> EchoServiceImpl::sleepThreads()
 }
 
 EchoPeers::EchoPeers (const std::string& transport, int serverWorkers, bool inOrderPerPeer,
-                      rpcz::connection_manager::peer_limits limits)
+                      rpcz::connection_manager::peer_limits limits, int spareWorkers)
 {
     rpcz::application::options serverOptions;
     serverOptions.peer_limits = limits;
+    serverOptions.spare_workers = spareWorkers;
     serverOptions.worker_threads = serverWorkers;
     serverOptions.requests_in_order_per_peer = inOrderPerPeer;
     rpcz::application::options clientOptions;
@@ -245,6 +252,17 @@ EchoPeers::EchoPeers (const std::string& transport, int serverWorkers, bool inOr
         endpoint = bindFreeTcpEndpoint ([this] (const std::string& candidate) { server->bind (candidate); });
     clientApplication = std::make_unique<rpcz::application> (clientOptions);
     stub = std::make_unique<EchoService_Stub> (clientApplication->create_rpc_channel (endpoint), true);
+}
+
+EchoPeers::Client EchoPeers::connectAnother()
+{
+    rpcz::application::options options;
+    if (sharedContext != nullptr)
+        options.zeromq_context = sharedContext.get();
+    Client client;
+    client.application = std::make_unique<rpcz::application> (options);
+    client.stub = std::make_unique<EchoService_Stub> (client.application->create_rpc_channel (endpoint), true);
+    return client;
 }
 
 void EchoPeers::destroyClient()

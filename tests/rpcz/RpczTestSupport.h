@@ -53,12 +53,14 @@ std::optional<std::vector<std::string>> receiveFrames (zmq::socket_t& socket, st
 /** The echo service the tests serve:
     Echo / EchoAgain answer the text and their method index; Sleep answers after `delay_ms` and
     records how many calls ran at once (with the text `letNextStartText` it first lets its peer's
-    next request start); ReplyLater keeps its reply for the test to answer; Fail
+    next request start; with `waitForOthersText` its hold and delay are a wait for other work, as
+    worker_wait_began tells); ReplyLater keeps its reply for the test to answer; Fail
     answers `error_code` with the text; Unimplemented keeps the generated default. */
 class EchoServiceImpl : public EchoService
 {
 public:
     static constexpr const char* letNextStartText = "let the next request start";
+    static constexpr const char* waitForOthersText = "wait for others";
 
     void Echo (const EchoRequest& request, rpcz::reply<EchoResponse> response) override;
     void Sleep (const EchoRequest& request, rpcz::reply<EchoResponse> response) override;
@@ -117,9 +119,18 @@ private:
 struct EchoPeers
 {
     /** With `inOrderPerPeer`, the server serves each client's requests in the order they came;
-        each peer of the server may have `limits` waiting. */
+        each peer of the server may have `limits` waiting; its pool has `spareWorkers` spares. */
     explicit EchoPeers (const std::string& transport, int serverWorkers = 3, bool inOrderPerPeer = false,
-                        rpcz::connection_manager::peer_limits limits = {});
+                        rpcz::connection_manager::peer_limits limits = {},
+                        int spareWorkers = rpcz::default_spare_workers);
+
+    /** Another client of the server, with an application of its own. */
+    struct Client
+    {
+        std::unique_ptr<rpcz::application> application;
+        std::unique_ptr<EchoService_Stub> stub;
+    };
+    Client connectAnother();
     ~EchoPeers();
 
     std::string endpoint;

@@ -81,6 +81,10 @@ protected:
         return { response.record().info().tag().begin(), response.record().info().tag().end() };
     }
 
+    /** Another client's IdentifyServer and SetValue are each answered within 100 ms while
+        `taggers` clients send the largest tag edits. */
+    void expectAnotherClientAnsweredAtOnceBesideTaggers (int taggers);
+
     std::mt19937_64 random { 130 };
 };
 } // namespace
@@ -164,10 +168,10 @@ TEST_F (InstrumentLibraryRequestBounds, ListsPastTheirBoundsAreRefusedAtOnceWith
     EXPECT_NE (instrument->getOutput().find ("AddTag refused: 1025 tags, at most 1024"), std::string::npos) << instrument->getOutput();
 }
 
-TEST_F (InstrumentLibraryRequestBounds, AnotherClientIsAnsweredAtOnceWhileThreeClientsSendTheLargestTagEdits)
+void InstrumentLibraryRequestBounds::expectAnotherClientAnsweredAtOnceBesideTaggers (int taggers)
 {
-    // Three clients add and remove as many tags as a request may hold, over as many rows as an
-    // edit may change; a fourth identifies the server and turns a knob all the while.
+    // The taggers add and remove as many tags as a request may hold, over as many rows as an
+    // edit may change; another client identifies the server and turns a knob all the while.
     auto setup = connect ("Setup");
     const auto rows = fillLibrary (*setup, static_cast<int> (Service::maxRowsPerRequest));
     ASSERT_EQ (rows.size(), static_cast<std::size_t> (Service::maxRowsPerRequest));
@@ -181,7 +185,7 @@ TEST_F (InstrumentLibraryRequestBounds, AnotherClientIsAnsweredAtOnceWhileThreeC
         failures.push_back (what);
     };
     std::vector<std::jthread> writers;
-    for (int w = 0; w < 3; ++w)
+    for (int w = 0; w < taggers; ++w)
         writers.emplace_back ([&, w, client = std::shared_ptr (connect ("Tagger " + std::to_string (w)))] {
             const auto tags = makeTags ("w" + std::to_string (w) + "-", Service::maxNamesPerList,
                                         Service::maxNameBytesPerList / Service::maxNamesPerList);
@@ -239,7 +243,7 @@ TEST_F (InstrumentLibraryRequestBounds, AnotherClientIsAnsweredAtOnceWhileThreeC
     EXPECT_EQ (other->setValue ("|System Preferences|Master Tune", tune), RESULT_OK);
 
     const auto ms = [] (Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds> (d).count(); };
-    std::cout << looks << " looks beside " << editsMeanwhile << " edits of " << Service::maxNamesPerList << " tags over "
+    std::cout << looks << " looks beside " << taggers << " taggers' " << editsMeanwhile << " edits of " << Service::maxNamesPerList << " tags over "
               << rows.size() << " rows; longest IdentifyServer " << ms (longestIdentify) << " ms, SetValue " << ms (longestSet) << " ms"
               << std::endl;
     EXPECT_GE (editsMeanwhile, 12) << "the taggers kept the library busy";
@@ -250,5 +254,16 @@ TEST_F (InstrumentLibraryRequestBounds, AnotherClientIsAnsweredAtOnceWhileThreeC
     // Every tag went again.
     for (const auto row : { rows.front(), rows.back() })
         EXPECT_TRUE (tagsOf (*setup, row).empty()) << row;
+}
+
+TEST_F (InstrumentLibraryRequestBounds, AnotherClientIsAnsweredAtOnceWhileThreeClientsSendTheLargestTagEdits)
+{
+    expectAnotherClientAnsweredAtOnceBesideTaggers (3);
+}
+
+TEST_F (InstrumentLibraryRequestBounds, AnotherClientIsAnsweredAtOnceWhileMoreClientsThanWorkersSendTheLargestTagEdits)
+{
+    // Each waits for the write turn the others take: more of them than the server has workers.
+    expectAnotherClientAnsweredAtOnceBesideTaggers (8);
 }
 } // namespace CorvaneServerTest
