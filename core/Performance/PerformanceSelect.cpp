@@ -155,7 +155,11 @@ void PerformanceSelect::reloadSelectedPerformance()
     }
     // Between the two holds of the tree lock; the reload takes it for its own walk.
     if (performance != nullptr && alwaysLoadsOriginalPrograms())
+    {
+        // Its rows are read under the tree: as they stand now, not after other clients' syncs.
+        const auto reading = SoundLibrary::readBeforeTheTree();
         performance->reloadProgramsFromDatabase (nullptr, nullptr);
+    }
     installPerformance (performance);
     announceSynthRunning();
 }

@@ -244,6 +244,9 @@ LibraryRoot::ProgramsReload Context::reloadProgramsOfStoredPerformance (std::int
         if (write == nullptr)
             return std::int64_t (0);
         const bool committed = write->commit();
+        // The library's listeners read their rows under the tree: as they stand once this commit
+        // is on the disk, without waiting there for other clients' syncs.
+        const auto reading = committed ? SoundLibrary::readBeforeTheTree() : nullptr;
         const RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
         return write->finish (committed, true);
     };
