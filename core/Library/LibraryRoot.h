@@ -75,8 +75,10 @@ public:
     public:
         virtual ~LoadedSampleBank() = default;
         /** Hands the bank to the manager under (owner x 65536 + index), replacing the bank
-            registered there. Called once. */
-        virtual void registerWithManager() = 0;
+            registered there, with its PCM files in `folder`: where the import's files lie once
+            committed, not where they were read. An empty folder keeps the one it was loaded with.
+            Called once. */
+        virtual void registerWithManager (const std::string& folder) = 0;
         /** What the bank holds. */
         SampleBankContents contents;
     };

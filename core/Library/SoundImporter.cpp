@@ -1166,9 +1166,11 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
 
 void SoundImporter::notifyImportChanges()
 {
-    // Outside the library's write: the manager's listeners take the tree lock.
+    // Outside the library's write: the manager's listeners take the tree lock. A bank's files
+    // are committed to the library's folder of that bank; that is where it plays them from.
     for (auto& bank : loadedBanks)
-        bank->registerWithManager();
+        bank->registerWithManager (
+            fs::path (library.getFilePathForUuid (ReservedUuid::forSampleBank (bank->contents.owner, bank->contents.index).toUuid())).parent_path().string());
     loadedBanks.clear();
     // A bank whose rows are committed is listed from now on, as a start would list its folder;
     // one listed already (by its folder, before its rows were there) takes its name from them.

@@ -86,15 +86,25 @@ LibraryRoot::SampleBankContents describeBank (SampleBankBase& bank)
 class LoadedBank : public LibraryRoot::LoadedSampleBank
 {
 public:
-    LoadedBank (SampleBankManager& banks, std::unique_ptr<SampleBankFlat> loaded) : manager (banks), bank (std::move (loaded))
+    LoadedBank (SampleBankManager& banks, SampleBankOwner& bankOwner, std::unique_ptr<SampleBankFlat> loaded)
+        : manager (banks), owner (bankOwner), bank (std::move (loaded))
     {
         contents = describeBank (*bank);
     }
 
-    void registerWithManager() override
+    void registerWithManager (const std::string& folder) override
     {
         if (bank == nullptr)
             return;
+        // The folder it was read from may be a descriptor's, gone after the request: the bank is
+        // built again over the one its files now lie in, as a start would build it.
+        if (! folder.empty() && folder != bank->getFolder())
+        {
+            const auto& read = bank->getMetadata();
+            // Checked when it was read; only a failed allocation leaves the copy empty.
+            if (auto copy = SampleBankMetadata::fromBytes (read.getData(), read.getSize(), false); copy.isValid())
+                bank = std::make_unique<SampleBankFlat> (owner, std::move (copy), folder, false);
+        }
         // The key is read before the bank is moved into the call.
         const auto key = ReservedUuid::bankKey (bank->getBankUuid());
         manager.registerSampleBank (key, std::move (bank));
@@ -102,6 +112,7 @@ public:
 
 private:
     SampleBankManager& manager;
+    SampleBankOwner& owner;
     std::unique_ptr<SampleBankFlat> bank;
 };
 } // namespace
@@ -113,7 +124,7 @@ std::unique_ptr<LibraryRoot::LoadedSampleBank> Context::loadSampleBankFile (cons
     auto bank = sampleBankManager->importSampleBankFile (path, folder);
     if (bank == nullptr || ! bank->isValid())
         return nullptr;
-    return std::make_unique<LoadedBank> (*sampleBankManager, std::move (bank));
+    return std::make_unique<LoadedBank> (*sampleBankManager, *this, std::move (bank));
 }
 
 bool Context::findRegisteredSampleBank (std::int32_t key, SampleBankContents& contents)

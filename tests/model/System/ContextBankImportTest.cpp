@@ -3,6 +3,7 @@
 
 #include "Database/SoundDatabase.h"
 #include "File/FileSystem.h"
+#include "File/HeldFolders.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
 #include "SampleBank/SampleBankManager.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include <sys/stat.h>
 
 using namespace Corvane;
 namespace fs = std::filesystem;
@@ -259,4 +262,40 @@ TEST_F (ContextBankImportTest, ABankImportedAgainTakesThePlaceOfTheOldOneOnlyOnc
     EXPECT_EQ (watcher.told, 1);
     EXPECT_FALSE (watcher.toldInWrite);
     EXPECT_TRUE (watcher.newRowsThere);
+}
+
+TEST_F (ContextBankImportTest, ABankImportedWithItsFolderPlaysItsFilesFromTheLibraryOnceTheImportIsOver)
+{
+    // The walk's folder is gone after the import: held, it was named through a descriptor that
+    // is closed by then; plain, it is deleted. A start would play the files in the library.
+    bank.samples[0].source.caches = { { 0, 0, 64 } };
+    for (const bool held : { true, false })
+    {
+        SCOPED_TRACE (held ? "held folder" : "plain folder");
+        const auto drop = (folder.path / ("walk-" + std::to_string (drops++))).string();
+        bank.write (drop);
+        SoundLibraryBase::ImportResult result;
+        {
+            auto walk = std::make_unique<HeldFolders> (FolderDescriptor::open (drop), drop);
+            SoundLibraryBase::ImportOptions options;
+            options.path = Poco::Path (held ? walk->getTopPath() : drop);
+            options.systemRoot = context.get();
+            options.heldFolders = held ? walk.get() : nullptr;
+            ASSERT_TRUE (library.importFolder (options, result));
+        }
+        fs::remove_all (drop);
+        EXPECT_EQ (result.numPcmBankFilesImported, 3) << "the metadata, the PCM file and the precache file";
+
+        auto registered = context->getSampleBankManager()->holdSampleBank (ReservedUuid::forSampleBank (2, 5).toUuid());
+        ASSERT_NE (registered, nullptr);
+        EXPECT_EQ (registered->getNumMultiSamples(), 2);
+        const auto stored = library.getFilePathForUuid (ReservedUuid (2, ReservedUuid::pcmFile, 5, 0).toUuid());
+        struct stat inLibrary {}, opened {};
+        ASSERT_EQ (::stat (stored.c_str(), &inLibrary), 0) << stored;
+        const int descriptor = registered->getPcmFileDescriptor (0);
+        ASSERT_GE (descriptor, 0) << registered->getPcmFilePath (0);
+        ASSERT_EQ (::fstat (descriptor, &opened), 0);
+        EXPECT_TRUE (opened.st_dev == inLibrary.st_dev && opened.st_ino == inLibrary.st_ino) << registered->getPcmFilePath (0);
+        EXPECT_GT (context->getSampleBankMemorySize (ReservedUuid::forSampleBank (2, 5).toUuid()), 0u) << "its precache file's size";
+    }
 }
