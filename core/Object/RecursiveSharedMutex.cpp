@@ -2,6 +2,8 @@
 
 #include "Thread/Thread.h"
 
+#include <thread>
+
 namespace Corvane
 {
 namespace
@@ -20,12 +22,14 @@ void RecursiveSharedMutex::lock()
         return;
     }
 
+    ++waiting;
     {
         std::unique_lock<std::mutex> guard (mutex);
         writerGate.wait (guard, [this] { return ! writerEntered; });
         writerEntered = true;
         readersGone.wait (guard, [this] { return readerCount == 0; });
     }
+    --waiting;
 
     ownerThread.exchange (self);
     recursion = 1;
@@ -42,7 +46,14 @@ bool RecursiveSharedMutex::tryLockFor (std::chrono::milliseconds limit)
         return true;
     }
 
+    struct Waiting
     {
+        explicit Waiting (std::atomic<std::int32_t>& c) : count (c) { ++count; }
+        ~Waiting() { --count; }
+        std::atomic<std::int32_t>& count;
+    };
+    {
+        const Waiting waiter (waiting);
         std::unique_lock<std::mutex> guard (mutex);
         if (! writerGate.wait_for (guard, limit, [this] { return ! writerEntered; }))
             return false;
@@ -92,9 +103,13 @@ void RecursiveSharedMutex::lockShared()
         return;
     }
 
-    std::unique_lock<std::mutex> guard (mutex);
-    writerGate.wait (guard, [this] { return ! writerEntered && readerCount != maxReaders; });
-    ++readerCount;
+    ++waiting;
+    {
+        std::unique_lock<std::mutex> guard (mutex);
+        writerGate.wait (guard, [this] { return ! writerEntered && readerCount != maxReaders; });
+        ++readerCount;
+    }
+    --waiting;
 }
 
 void RecursiveSharedMutex::unlockShared()
@@ -129,5 +144,21 @@ void RecursiveSharedMutex::unlockShared()
 bool RecursiveSharedMutex::isLockedByCurrentThread() const noexcept
 {
     return ownerThread.load() == Thread::getCurrentThreadId();
+}
+
+void RecursiveSharedMutex::letWaitersIn()
+{
+    if (! isLockedByCurrentThread() || waiting.load() == 0)
+        return;
+    const auto holds = recursion;
+    for (std::int32_t i = 0; i < holds; ++i)
+        unlock();
+    // The waiters are woken and must be scheduled before they count as in: bounded, so that a
+    // stream of newcomers cannot hold the work off.
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (3);
+    while (waiting.load() > 0 && std::chrono::steady_clock::now() < giveUpAt)
+        std::this_thread::sleep_for (std::chrono::microseconds (20));
+    for (std::int32_t i = 0; i < holds; ++i)
+        lock();
 }
 } // namespace Corvane

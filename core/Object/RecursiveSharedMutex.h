@@ -42,6 +42,12 @@ public:
     /** True when the calling thread holds the exclusive side. */
     bool isLockedByCurrentThread() const noexcept;
 
+    /** For the exclusive holder amid long work that nobody else can reach: when other threads
+        wait for the lock, gives back every hold of the calling thread until they have taken it
+        (at most a few milliseconds), then takes the holds again. Nothing without waiters. The
+        caller holds no lock that comes later in the order. */
+    void letWaitersIn();
+
     /** Holds the exclusive side for its lifetime. */
     class ScopedWriteLock
     {
@@ -84,5 +90,7 @@ private:
     bool writerEntered = false;
     std::atomic<std::uint32_t> ownerThread { 0 };
     std::int32_t recursion = 0;
+    // Threads in lock(), lockShared() or tryLockFor() that have not got the lock yet.
+    std::atomic<std::int32_t> waiting { 0 };
 };
 } // namespace Corvane

@@ -103,6 +103,9 @@ HvtStateMachine::Environment& transitionEnvironmentOf (ProductContext& product)
     return context != nullptr ? static_cast<HvtStateMachine::Environment&> (context->getHvtManager()) : inert;
 }
 
+// What `Performance::loadAside` answers when the load is still to be done in place.
+constexpr std::int32_t loadsHere = -1;
+
 std::int32_t intOf (const ServerObject* object) { return object != nullptr ? object->getValue().getInt() : 0; }
 
 // "Tempo" is kept in hundredths of a beat per minute.
@@ -513,17 +516,27 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
     const bool placeById = keepsModulatorIds();
     getModulators().readFromMessages (message.modulator(), placeById);
 
+    // A performance built aside lets the clients' requests in between its tracks, the bulk of
+    // the work.
     for (std::int32_t i = 0; i < numTracks; ++i)
+    {
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
             track->readTypeFromMessage (message.track (i));
+        if (builtAside)
+            product.getObjectTreeLock().letWaitersIn();
+    }
 
     for (std::int32_t i = 0; i < buses.getNumChildren(); ++i)
         if (auto* bus = dynamic_cast<Bus*> (buses.getChild (i)))
             bus->readFromMessage (message.bus (i));
 
     for (std::int32_t i = 0; i < numTracks; ++i)
+    {
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
             track->readFromMessage (message.track (i));
+        if (builtAside)
+            product.getObjectTreeLock().letWaitersIn();
+    }
 
     audioInputs.readFromMessages (message.audio_input_channel());
     audioOutputs.readFromMessages (message.audio_output_channel());
@@ -1220,10 +1233,19 @@ std::int32_t Performance::load (const std::atomic<bool>*)
     // A pooled performance may be the current one while the loader reads its row into it again:
     // the clients' requests read and write it under the tree lock. Its rows are read as they
     // stand before the lock is taken, so that no sync is waited for under it.
+    const bool treeWasFree = ! product.getObjectTreeLock().isLockedByCurrentThread();
     PooledLoadReading reading (getPool(), getPoolKey(), true);
     const RecursiveSharedMutex::ScopedWriteLock lock (product.getObjectTreeLock());
     reading.keepIfCurrent();
     // Given up by its pool while this load waited for the lock: the loader destroys it next.
+    if (isRetired())
+        return PoolObject::cancelled;
+    if (treeWasFree)
+        if (const auto status = loadAside(); status != loadsHere)
+            return status;
+    // Told of a change of the rows while the performance was built aside: they are read as
+    // they stand.
+    reading.keepIfCurrent();
     if (isRetired())
         return PoolObject::cancelled;
     bool succeeded = false;
@@ -1252,6 +1274,48 @@ std::int32_t Performance::load (const std::atomic<bool>*)
     if (succeeded)
         loadedOnce = true;
     return succeeded ? PoolObject::loaded : PoolObject::failed;
+}
+
+std::int32_t Performance::loadAside()
+{
+    // Only an idle performance never loaded yet (a preload of a row a save left) may be swapped
+    // for another: one that was loaded may still be known as itself.
+    auto* pool = getPool();
+    const auto rowId = getPoolKey();
+    if (pool == nullptr || rowId == 0 || loadedOnce || getUseCount() != 0 || getNumListeners() != 0)
+        return loadsHere;
+    const auto changesTold = pool->getChangesTold();
+    std::unique_ptr<PoolObject> made (pool->createObject());
+    auto* aside = dynamic_cast<Performance*> (made.get());
+    if (aside == nullptr)
+        return loadsHere;
+    // The tree is let go during the build: whoever needs this one meanwhile loads it itself
+    // rather than wait, holding the tree, for a load that waits for the tree.
+    setLoadStatus (PoolObject::notLoaded);
+    // Nobody else reaches the other one: it lets other threads into the tree after it was made
+    // and between its tracks.
+    product.getObjectTreeLock().letWaitersIn();
+    aside->setDatabaseId (rowId);
+    aside->builtAside = true;
+    const bool read = aside->loadFromDatabase (rowId, true);
+    aside->builtAside = false;
+    // Given up meanwhile (its pool may be gone with it), or loaded by whoever needed it.
+    if (isRetired())
+        return PoolObject::cancelled;
+    if (const auto status = getLoadStatus(); status != PoolObject::notLoaded)
+        return status;
+    // A change of the rows told meanwhile may be missing from what was read.
+    if (read && pool->getChangesTold() == changesTold)
+    {
+        aside->loadedOnce = true;
+        if (pool->replaceIdle (this, aside))
+        {
+            made.release();
+            return PoolObject::cancelled;
+        }
+    }
+    setLoadStatus (PoolObject::loading);
+    return loadsHere;
 }
 
 void Performance::releaseUse()

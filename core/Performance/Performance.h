@@ -268,7 +268,7 @@ public:
     void addedToPool() override;
     /** The background loader's load: the performance's row (or, for row 0, the default content
         unless a defaults file applies) with engine safety; 2 on success, else 4 (5 when its pool
-        gave it up before the load began). */
+        gave it up before the load began, or took a performance built aside in its place). */
     std::int32_t load (const std::atomic<bool>* cancel) override;
     /** Deleted under the object-tree lock by the loader that retired it. */
     void unload() override { delete this; }
@@ -506,6 +506,14 @@ public:
     std::int32_t getHeldNoteCount (bool secondary) const noexcept;
 
 private:
+    /** For a load of an idle pooled performance never loaded yet, on a thread that held no tree
+        lock: builds another performance from the row outside the pool, letting other threads into
+        the tree between its tracks, and has the pool keep it in this one's place (answers 5). Answers the
+        status when this one was given up (5) or loaded by another thread meanwhile, and -1 when
+        the load is still to be done here: this one is not idle, is used or watched by now, or
+        its rows were told to change meanwhile. Under the tree lock. */
+    std::int32_t loadAside();
+
     /** The performance's transition machine: it holds what its tracks' sounds, its audio outputs
         and its modulators hold; its notes are released once no track holds a key (with Hold on,
         keys on the global channel do not count). */
@@ -559,6 +567,8 @@ private:
     std::atomic<std::int32_t> engineSuspendCount { 0 };
     std::atomic<std::int64_t> usageTotal { 0 };
     bool loadedOnce = false;
+    // While the loader builds it outside its pool, in place of the pool's object for its row.
+    bool builtAside = false;
     std::atomic<std::int32_t> lastActivatedSlot { -1 };
     std::atomic<std::int32_t> engineSlot { -1 };
     std::atomic<std::int32_t> publishedVoiceCount { 0 }; // written on the engine each sub-rate tick

@@ -228,6 +228,27 @@ void DynamicObjectPoolBase::replacePinned (PoolObject* oldObject, PoolObject* ne
     oldObject->releaseUse (false);
 }
 
+bool DynamicObjectPoolBase::replaceIdle (PoolObject* object, PoolObject* replacement)
+{
+    // Under the tree lock nobody takes a use of object or watches it meanwhile.
+    RecursiveSharedMutex::ScopedWriteLock treeLock (context.getObjectTreeLock());
+    {
+        std::lock_guard lock (mutex);
+        auto it = objects.find (object->poolKey);
+        if (it == objects.end() || it->second != object || object->isRetired() || object->getUseCount() != 0
+            || object->getNumListeners() != 0)
+            return false;
+        replacement->poolKey = object->poolKey;
+        replacement->pool = this;
+        replacement->notePooled();
+        it->second = replacement;
+    }
+    manager.remove (object);
+    manager.touch (replacement);
+    loader.retire (object);
+    return true;
+}
+
 void DynamicObjectPoolBase::pin (PoolObject* object)
 {
     std::lock_guard lock (mutex);

@@ -63,6 +63,10 @@ public:
     void rekey (PoolObject* object, std::int64_t oldKey, std::int64_t newKey);
     /** Swaps a pinned object for another, moving the pool's use. */
     void replacePinned (PoolObject* oldObject, PoolObject* newObject);
+    /** Puts replacement, made by `createObject` and kept by nobody, under the key of object in its
+        place and retires object; false, with nothing changed, when object is no longer its key's
+        or is used or watched. */
+    bool replaceIdle (PoolObject* object, PoolObject* replacement);
     /** Keeps the object in use by the pool itself. */
     void pin (PoolObject* object);
     /** The object under key, or null. */

@@ -308,7 +308,12 @@ TEST_F (LibraryPerformancePoolFixture, SavedUnderANewRowItIsKeyedThereAndTheOldR
     ASSERT_TRUE (pool->containsKey (rowA));
     EXPECT_NE (pool->find (rowA), performance);
 
-    ASSERT_TRUE (loadsInTheBackground (pool->find (rowA)));
+    // The preload may build the row's performance aside and put it in the first one's place.
+    ASSERT_TRUE (CorvaneTest::waitFor ([this, rowA] {
+        const RecursiveSharedMutex::ScopedWriteLock lock (product.getObjectTreeLock());
+        auto* preloaded = pool->find (rowA);
+        return preloaded != nullptr && preloaded->getLoadStatus() == PoolObject::loaded;
+    }));
     auto* old = acquire (rowA);
     ASSERT_NE (old, nullptr);
     EXPECT_NE (old, performance);
