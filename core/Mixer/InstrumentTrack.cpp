@@ -11,6 +11,7 @@
 #include "Mixer/DynamicTrack.h"
 #include "MIDI/MidiMessage.h"
 #include "Mixer/SoundingInstrumentTrackData.h"
+#include "Object/AsideBuild.h"
 #include "Object/EngineBase.h"
 #include "Object/ParameterSmoother.h"
 #include "Object/ProductContext.h"
@@ -432,7 +433,8 @@ bool InstrumentTrack::periodsRun() const
 
 void InstrumentTrack::runOnEngine (const std::function<void()>& function)
 {
-    if (product != nullptr)
+    // The engine reads no track of a performance built aside.
+    if (product != nullptr && ! (AsideBuild::isActive() && ! isLive()))
         product->getSynchronousCallQueue().callOnEngine (function);
     else
         function();

@@ -5,6 +5,7 @@
 #include "Modulation/Modulation.h"
 #include "Modulation/ModulationMatrix.h"
 #include "Modulation/ModulationTargetParameterDescriptor.h"
+#include "Object/AsideBuild.h"
 #include "Object/ProductContext.h"
 #include "Object/ServerObject.h"
 
@@ -106,7 +107,8 @@ ModulationSource* ModulationContext::findOwnSource (std::int32_t) const { return
 void ModulationContext::setParent (ModulationContext* newParent)
 {
     auto replace = [this, newParent] { parent.store (newParent, std::memory_order_release); };
-    if (auto* product = owner.getProduct())
+    // The engine reads no context of objects built aside.
+    if (auto* product = owner.getProduct(); product != nullptr && ! (AsideBuild::isActive() && ! owner.isLive()))
         product->getSynchronousCallQueue().callOnEngine (replace);
     else
         replace();

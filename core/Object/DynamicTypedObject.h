@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Object/AsideBuild.h"
 #include "Object/DynamicObjectTypeParameter.h"
 #include "Object/SubratePauser.h"
 #include "Undo/ValueChangeAction.h"
@@ -110,7 +111,11 @@ public:
         // The engine reads the current object without a lock, so the old one must not go while
         // it may still be read; an undoable change is already inside this, and nesting runs at once.
         if (child == &typeParameter && current != nullptr && static_cast<std::int32_t> (getType()) != typeOfCurrent)
+        {
             runWithEngineSafety ([this] { createObject (getType()); });
+            // Building a type is most of a build aside.
+            AsideBuild::mayLetOthersIn();
+        }
 
         ServerObject::childValueChanged (child, changeType);
     }

@@ -5,6 +5,7 @@
 #include "Object/FrameworkProduct.h"
 #include "Object/ParameterSmoother.h"
 #include "Object/ProductContext.h"
+#include "Object/AsideBuild.h"
 #include "Object/CurrentObjectMap.h"
 #include "Object/NotificationContext.h"
 #include "Parameter/Descriptors/IntParameterDescriptor.h"
@@ -44,7 +45,12 @@ ServerObject::ServerObject (const char* objectName)
     : name (objectName != nullptr ? objectName : "")
 {
     if (auto* map = CurrentObjectMap::getInstance())
-        setId (map->add (this));
+    {
+        const bool hidden = AsideBuild::isActive();
+        setId (map->add (this, hidden));
+        if (hidden)
+            AsideBuild::hid (getId());
+    }
 }
 
 ServerObject::~ServerObject()

@@ -19,6 +19,7 @@
 #include "MIDI/MidiMessage.h"
 #include "MIDI/MidiSyncManager.h"
 #include "System/SystemPreferences.h"
+#include "Object/AsideBuild.h"
 #include "Object/SynchronousCallQueue.h"
 #include "Object/ProductContext.h"
 #include "Parameter/Descriptors/BPMParameterDescriptor.h"
@@ -516,14 +517,11 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
     const bool placeById = keepsModulatorIds();
     getModulators().readFromMessages (message.modulator(), placeById);
 
-    // A performance built aside lets the clients' requests in between its tracks, the bulk of
-    // the work.
     for (std::int32_t i = 0; i < numTracks; ++i)
     {
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
             track->readTypeFromMessage (message.track (i));
-        if (builtAside)
-            product.getObjectTreeLock().letWaitersIn();
+        AsideBuild::mayLetOthersIn();
     }
 
     for (std::int32_t i = 0; i < buses.getNumChildren(); ++i)
@@ -534,8 +532,7 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
     {
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
             track->readFromMessage (message.track (i));
-        if (builtAside)
-            product.getObjectTreeLock().letWaitersIn();
+        AsideBuild::mayLetOthersIn();
     }
 
     audioInputs.readFromMessages (message.audio_input_channel());
@@ -1285,20 +1282,21 @@ std::int32_t Performance::loadAside()
     if (pool == nullptr || rowId == 0 || loadedOnce || getUseCount() != 0 || getNumListeners() != 0)
         return loadsHere;
     const auto changesTold = pool->getChangesTold();
-    std::unique_ptr<PoolObject> made (pool->createObject());
+    std::unique_ptr<PoolObject> made;
+    // Nobody reaches the other one: its objects are found by no id until it takes this one's
+    // place, and its reads let other threads into the tree every short step.
+    AsideBuild build (product.getObjectTreeLock());
+    made.reset (pool->createObject());
     auto* aside = dynamic_cast<Performance*> (made.get());
     if (aside == nullptr)
         return loadsHere;
     // The tree is let go during the build: whoever needs this one meanwhile loads it itself
     // rather than wait, holding the tree, for a load that waits for the tree.
     setLoadStatus (PoolObject::notLoaded);
-    // Nobody else reaches the other one: it lets other threads into the tree after it was made
-    // and between its tracks.
     product.getObjectTreeLock().letWaitersIn();
     aside->setDatabaseId (rowId);
-    aside->builtAside = true;
     const bool read = aside->loadFromDatabase (rowId, true);
-    aside->builtAside = false;
+    build.reveal();
     // Given up meanwhile (its pool may be gone with it), or loaded by whoever needed it.
     if (isRetired())
         return PoolObject::cancelled;

@@ -567,8 +567,6 @@ private:
     std::atomic<std::int32_t> engineSuspendCount { 0 };
     std::atomic<std::int64_t> usageTotal { 0 };
     bool loadedOnce = false;
-    // While the loader builds it outside its pool, in place of the pool's object for its row.
-    bool builtAside = false;
     std::atomic<std::int32_t> lastActivatedSlot { -1 };
     std::atomic<std::int32_t> engineSlot { -1 };
     std::atomic<std::int32_t> publishedVoiceCount { 0 }; // written on the engine each sub-rate tick

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
+#include <vector>
 
 namespace Corvane
 {
@@ -32,13 +34,25 @@ public:
     ObjectMap (const ObjectMap&) = delete;
     ObjectMap& operator= (const ObjectMap&) = delete;
 
-    /** Registers an object under the next id and answers that id. */
-    std::int64_t add (T* object)
+    /** Registers an object under the next id and answers that id. A hidden one is not found
+        until it is revealed. */
+    std::int64_t add (T* object, bool hidden = false)
     {
         std::lock_guard lock (mutex);
         const auto id = nextId++;
-        entries[id] = object;
+        // Ids only grow: the new entry goes last.
+        entries.emplace_hint (entries.end(), id, object);
+        if (hidden)
+            hiddenIds.insert (id);
         return id;
+    }
+
+    /** Lets ids registered hidden be found; ids gone meanwhile are skipped. */
+    void reveal (const std::vector<std::int64_t>& ids)
+    {
+        std::lock_guard lock (mutex);
+        for (const auto id : ids)
+            hiddenIds.erase (id);
     }
 
     /** Removes an id; unknown ids are ignored. */
@@ -46,13 +60,16 @@ public:
     {
         std::lock_guard lock (mutex);
         entries.erase (id);
+        hiddenIds.erase (id);
     }
 
-    /** The object registered under an id, or null. The pointer is only safe while the caller
-        holds the map's mutex (see ScopedLock). */
+    /** The object registered under an id, or null (also while it is hidden). The pointer is only
+        safe while the caller holds the map's mutex (see ScopedLock). */
     T* find (std::int64_t id) const
     {
         std::lock_guard lock (mutex);
+        if (! hiddenIds.empty() && hiddenIds.count (id) != 0)
+            return nullptr;
         const auto it = entries.find (id);
         return it != entries.end() ? it->second : nullptr;
     }
@@ -77,6 +94,7 @@ public:
 private:
     mutable std::recursive_mutex mutex;
     std::map<std::int64_t, T*> entries;
+    std::set<std::int64_t> hiddenIds;
     std::int64_t nextId = 2;
 };
 } // namespace Corvane
