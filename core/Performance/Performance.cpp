@@ -1282,20 +1282,23 @@ std::int32_t Performance::loadAside()
     if (pool == nullptr || rowId == 0 || loadedOnce || getUseCount() != 0 || getNumListeners() != 0)
         return loadsHere;
     const auto changesTold = pool->getChangesTold();
+    // The tree is let go during the build, from the making of the other one on: whoever needs
+    // this one meanwhile loads it itself rather than wait, holding the tree, for a load that
+    // waits for the tree.
+    setLoadStatus (PoolObject::notLoaded);
     std::unique_ptr<PoolObject> made;
     // Nobody reaches the other one: its objects are found by no id until it takes this one's
     // place, and its reads let other threads into the tree every short step.
     AsideBuild build (product.getObjectTreeLock());
     made.reset (pool->createObject());
     auto* aside = dynamic_cast<Performance*> (made.get());
-    if (aside == nullptr)
-        return loadsHere;
-    // The tree is let go during the build: whoever needs this one meanwhile loads it itself
-    // rather than wait, holding the tree, for a load that waits for the tree.
-    setLoadStatus (PoolObject::notLoaded);
-    product.getObjectTreeLock().letWaitersIn();
-    aside->setDatabaseId (rowId);
-    const bool read = aside->loadFromDatabase (rowId, true);
+    bool read = false;
+    if (aside != nullptr)
+    {
+        product.getObjectTreeLock().letWaitersIn();
+        aside->setDatabaseId (rowId);
+        read = aside->loadFromDatabase (rowId, true);
+    }
     build.reveal();
     // Given up meanwhile (its pool may be gone with it), or loaded by whoever needed it.
     if (isRetired())
