@@ -1237,6 +1237,9 @@ std::int32_t Performance::load (const std::atomic<bool>*)
     // Given up by its pool while this load waited for the lock: the loader destroys it next.
     if (isRetired())
         return PoolObject::cancelled;
+    // Loaded meanwhile by a thread that needed it at once and held the tree.
+    if (const auto status = getLoadStatus(); status != PoolObject::loading)
+        return status;
     if (treeWasFree)
         if (const auto status = loadAside(); status != loadsHere)
             return status;
@@ -1317,6 +1320,11 @@ std::int32_t Performance::loadAside()
     }
     setLoadStatus (PoolObject::loading);
     return loadsHere;
+}
+
+bool Performance::loadWaitsForThisThread() const
+{
+    return product.getObjectTreeLock().isLockedByCurrentThread();
 }
 
 void Performance::releaseUse()

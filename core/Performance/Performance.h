@@ -272,6 +272,8 @@ public:
     std::int32_t load (const std::atomic<bool>* cancel) override;
     /** Deleted under the object-tree lock by the loader that retired it. */
     void unload() override { delete this; }
+    /** A load needs the tree exclusively: true when the calling thread holds it. */
+    bool loadWaitsForThisThread() const override;
     /** Written to another row: the pool keys it by the new row and keeps an object for the old. */
     void databaseIdChanged (std::int64_t oldId, std::int64_t newId) override;
     /** A performance that left current use drops its unsaved edits: a copy no longer in the

@@ -117,6 +117,31 @@ void BackgroundLoader::requestLoad (PoolObject* object, std::int32_t mode)
                 loadObject (object, mode, &cancelCurrent);
             return;
         }
+        // A load that needs what this thread holds would only end once this wait gave up.
+        if (mode == loadNow && ! onLoaderThread && object->loadWaitsForThisThread())
+        {
+            {
+                std::lock_guard lock (queueMutex);
+                if (object->isRetired() || object->getLoadStatus() != PoolObject::loading)
+                    return;
+                hold (object);
+            }
+            // The loader keeps the object as its current load: its own load finds it done.
+            std::atomic<bool> ownCancel { false };
+            const auto status = loadCatching (object, &ownCancel);
+            {
+                std::lock_guard lock (queueMutex);
+                const bool retired = object->isRetired();
+                if (! letGo (object) || ! retired)
+                {
+                    if (! retired)
+                        object->setLoadStatus (status);
+                    return;
+                }
+            }
+            unloadObject (object);
+            return;
+        }
         for (int i = 0; i < waitSteps; ++i)
         {
             Thread::sleep (waitStepMs);

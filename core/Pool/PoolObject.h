@@ -123,6 +123,10 @@ public:
     virtual std::int32_t getLoadWeight() { return 0; }
     /** Drops the data; by default deletes the object. */
     virtual void unload();
+    /** True when a load that the background loader has begun cannot go on while the calling
+        thread waits for it (it holds what the load needs): that thread then loads the object
+        itself, and the loader's load finds it done. False by default. */
+    virtual bool loadWaitsForThisThread() const { return false; }
 
     /** Gives back one use; the last one hands the object back to its pool. */
     void releaseUse (bool unload);
