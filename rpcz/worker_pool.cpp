@@ -54,6 +54,9 @@ constexpr int longest_idle_check_ms = 1000;
 // the linger time.
 constexpr std::int64_t takeover_ms = 2;
 constexpr std::int64_t standby_linger_ms = 50;
+// How many of one peer's requests may go on beside its next ones at once: each may wait for
+// others' work on a spare, and the spares are everybody's.
+constexpr std::size_t most_early_per_peer = 4;
 } // namespace
 
 worker_pool::work::work (work&& other) noexcept
@@ -282,6 +285,8 @@ void worker_pool::finish_request (const std::string& peer, std::size_t bytes, bo
     --state.requests;
     if (! released)
         --state.running;
+    else
+        --state.early;
     state.bytes -= bytes;
     if (state.requests == 0 && ! state.paused)
     {
@@ -296,7 +301,6 @@ void worker_pool::release_current_peer()
     auto* serving = current_request;
     if (serving == nullptr || serving->pool != this || serving->released)
         return;
-    serving->released = true;
     std::size_t wakes = 0;
     {
         std::lock_guard<std::mutex> lock (mutex_);
@@ -304,6 +308,11 @@ void worker_pool::release_current_peer()
         if (entry == peers_.end())
             return;
         auto& state = entry->second;
+        // Past the bound the next request waits for this one's end, as without the call.
+        if (state.early >= most_early_per_peer)
+            return;
+        serving->released = true;
+        ++state.early;
         --state.running;
         const auto runnable = queue_.size();
         release_waiting (*serving->peer, state);

@@ -156,6 +156,7 @@ private:
         std::size_t requests = 0;      ///< waiting, runnable or being served
         std::size_t bytes = 0;         ///< of those requests
         std::size_t running = 0;       ///< runnable or being served
+        std::size_t early = 0;         ///< being served beside the next ones (let them start)
         bool paused = false;
     };
 

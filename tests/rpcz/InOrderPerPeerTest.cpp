@@ -119,5 +119,36 @@ TEST_P (InOrderOverTransport, AHandlerMayLetItsPeersNextRequestsStartInOrder)
     EXPECT_EQ (nextResponse.text(), "after the slow one");
 }
 
+TEST_P (InOrderOverTransport, AtMostFourOfAPeersRequestsGoOnBesideItsNextOnes)
+{
+    // Workers for every call, so that only the bound holds the next ones back.
+    EchoPeers peers (GetParam(), 10, true);
+    peers.service.holdSleeps();
+
+    // Each held call lets the next one start; past four of them going on, the next call waits
+    // for one to end, as it would without the call.
+    constexpr int calls = 8;
+    std::vector<rpcz::rpc> states (calls);
+    std::vector<EchoResponse> responses (calls);
+    for (int i = 0; i < calls; ++i)
+        peers.stub->Sleep (echoRequest (EchoServiceImpl::letNextStartText, 0), &responses[i], &states[i], nullptr);
+    EXPECT_TRUE (waitUntil ([&] { return peers.service.runningSleeps() == 5; })) << peers.service.runningSleeps();
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    EXPECT_EQ (peers.service.runningSleeps(), 5);
+
+    // Other peers are served meanwhile.
+    auto other = peers.connectAnother();
+    EchoResponse otherResponse;
+    other.stub->Echo (echoRequest ("other"), &otherResponse, CorvaneTest::eventDeadlineMs);
+    EXPECT_EQ (otherResponse.text(), "other");
+
+    peers.service.releaseSleeps();
+    for (auto& state : states)
+        state.wait();
+    for (auto& state : states)
+        EXPECT_TRUE (state.ok());
+    EXPECT_EQ (peers.service.maxConcurrentSleeps(), 5);
+}
+
 INSTANTIATE_TEST_SUITE_P (Transports, InOrderOverTransport, ::testing::Values ("inproc", "tcp"),
                           [] (const auto& info) { return info.param; });
