@@ -433,8 +433,7 @@ bool InstrumentTrack::periodsRun() const
 
 void InstrumentTrack::runOnEngine (const std::function<void()>& function)
 {
-    // The engine reads no track of a performance built aside.
-    if (product != nullptr && ! (AsideBuild::isActive() && ! isLive()))
+    if (product != nullptr && ! AsideBuild::engineCannotReach (*this))
         product->getSynchronousCallQueue().callOnEngine (function);
     else
         function();

@@ -107,8 +107,7 @@ ModulationSource* ModulationContext::findOwnSource (std::int32_t) const { return
 void ModulationContext::setParent (ModulationContext* newParent)
 {
     auto replace = [this, newParent] { parent.store (newParent, std::memory_order_release); };
-    // The engine reads no context of objects built aside.
-    if (auto* product = owner.getProduct(); product != nullptr && ! (AsideBuild::isActive() && ! owner.isLive()))
+    if (auto* product = owner.getProduct(); product != nullptr && ! AsideBuild::engineCannotReach (owner))
         product->getSynchronousCallQueue().callOnEngine (replace);
     else
         replace();

@@ -2,6 +2,7 @@
 
 #include "Object/CurrentObjectMap.h"
 #include "Object/RecursiveSharedMutex.h"
+#include "Object/ServerObject.h"
 
 namespace Corvane
 {
@@ -38,6 +39,11 @@ void AsideBuild::reveal()
 bool AsideBuild::isActive() noexcept
 {
     return current != nullptr && current->hiding;
+}
+
+bool AsideBuild::engineCannotReach (const ServerObject& object)
+{
+    return isActive() && ! object.isLive();
 }
 
 void AsideBuild::hid (std::int64_t id)

@@ -7,6 +7,7 @@
 namespace Corvane
 {
 class RecursiveSharedMutex;
+class ServerObject;
 
 /** While alive on a thread that holds the object tree exclusively and builds objects nobody else
     can reach yet: the server objects made on this thread are registered hidden (no lookup by id
@@ -28,6 +29,9 @@ public:
 
     /** True while the calling thread builds aside (its new objects are hidden). */
     static bool isActive() noexcept;
+    /** True for an object of a build aside on this thread that no engine plays: the engine
+        reads none of it, so what it would hand over to the engine can be done at once. */
+    static bool engineCannotReach (const ServerObject& object);
     /** Records an object id registered hidden on this thread. */
     static void hid (std::int64_t id);
     /** Where a build aside may let other threads in: once a step has run long enough and others

@@ -9,6 +9,16 @@ namespace Corvane
 namespace
 {
 constexpr const char* lockName = "object tree lock";
+
+// Counts a thread among those waiting for the lock while it lives.
+struct Waiting
+{
+    explicit Waiting (std::atomic<std::int32_t>& waiting) : count (waiting) { ++count; }
+    ~Waiting() { --count; }
+    Waiting (const Waiting&) = delete;
+    Waiting& operator= (const Waiting&) = delete;
+    std::atomic<std::int32_t>& count;
+};
 } // namespace
 
 void RecursiveSharedMutex::lock()
@@ -22,14 +32,13 @@ void RecursiveSharedMutex::lock()
         return;
     }
 
-    ++waiting;
     {
+        const Waiting waiter (waiting);
         std::unique_lock<std::mutex> guard (mutex);
         writerGate.wait (guard, [this] { return ! writerEntered; });
         writerEntered = true;
         readersGone.wait (guard, [this] { return readerCount == 0; });
     }
-    --waiting;
 
     ownerThread.exchange (self);
     recursion = 1;
@@ -46,12 +55,6 @@ bool RecursiveSharedMutex::tryLockFor (std::chrono::milliseconds limit)
         return true;
     }
 
-    struct Waiting
-    {
-        explicit Waiting (std::atomic<std::int32_t>& c) : count (c) { ++count; }
-        ~Waiting() { --count; }
-        std::atomic<std::int32_t>& count;
-    };
     {
         const Waiting waiter (waiting);
         std::unique_lock<std::mutex> guard (mutex);
@@ -103,13 +106,10 @@ void RecursiveSharedMutex::lockShared()
         return;
     }
 
-    ++waiting;
-    {
-        std::unique_lock<std::mutex> guard (mutex);
-        writerGate.wait (guard, [this] { return ! writerEntered && readerCount != maxReaders; });
-        ++readerCount;
-    }
-    --waiting;
+    const Waiting waiter (waiting);
+    std::unique_lock<std::mutex> guard (mutex);
+    writerGate.wait (guard, [this] { return ! writerEntered && readerCount != maxReaders; });
+    ++readerCount;
 }
 
 void RecursiveSharedMutex::unlockShared()

@@ -1241,13 +1241,13 @@ std::int32_t Performance::load (const std::atomic<bool>*)
     if (const auto status = getLoadStatus(); status != PoolObject::loading)
         return status;
     if (treeWasFree)
+    {
         if (const auto status = loadAside(); status != loadsHere)
             return status;
-    // Told of a change of the rows while the performance was built aside: they are read as
-    // they stand.
-    reading.keepIfCurrent();
-    if (isRetired())
-        return PoolObject::cancelled;
+        // Told of a change of the rows while the performance was built aside: they are read as
+        // they stand.
+        reading.keepIfCurrent();
+    }
     bool succeeded = false;
     runWithEngineSafety ([this, &succeeded] {
         const auto rowId = getPoolKey();

@@ -509,11 +509,11 @@ public:
 
 private:
     /** For a load of an idle pooled performance never loaded yet, on a thread that held no tree
-        lock: builds another performance from the row outside the pool, letting other threads into
-        the tree between its tracks, and has the pool keep it in this one's place (answers 5). Answers the
-        status when this one was given up (5) or loaded by another thread meanwhile, and -1 when
-        the load is still to be done here: this one is not idle, is used or watched by now, or
-        its rows were told to change meanwhile. Under the tree lock. */
+        lock: builds another performance from the row outside the pool (`AsideBuild`), letting
+        other threads into the tree at every short step, and has the pool keep it in this one's
+        place (answers 5). Answers the status when this one was given up (5) or loaded by another
+        thread meanwhile, and -1 when the load is still to be done here: this one is not idle, is
+        used or watched by now, or its rows were told to change meanwhile. Under the tree lock. */
     std::int32_t loadAside();
 
     /** The performance's transition machine: it holds what its tracks' sounds, its audio outputs

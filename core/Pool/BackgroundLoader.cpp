@@ -128,18 +128,7 @@ void BackgroundLoader::requestLoad (PoolObject* object, std::int32_t mode)
             }
             // The loader keeps the object as its current load: its own load finds it done.
             std::atomic<bool> ownCancel { false };
-            const auto status = loadCatching (object, &ownCancel);
-            {
-                std::lock_guard lock (queueMutex);
-                const bool retired = object->isRetired();
-                if (! letGo (object) || ! retired)
-                {
-                    if (! retired)
-                        object->setLoadStatus (status);
-                    return;
-                }
-            }
-            unloadObject (object);
+            loadObject (object, mode, &ownCancel);
             return;
         }
         for (int i = 0; i < waitSteps; ++i)
@@ -450,7 +439,9 @@ void BackgroundLoader::loadObject (PoolObject* object, std::int32_t mode, std::a
 
     {
         std::lock_guard lock (queueMutex);
-        if (current == object)
+        // Only the loader's own load ends its current one: a thread that took a load over
+        // leaves the loader's load of it to end it.
+        if (current == object && isLoaderThread())
             current = nullptr;
         if (object->isRetired())
         {

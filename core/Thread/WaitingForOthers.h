@@ -41,18 +41,8 @@ public:
         if (done())
             return;
         if (! isHooked())
-        {
-            changed.wait (lock, done);
-            return;
-        }
-        lock.unlock();
-        {
-            const WaitingForOthers waiting;
-            lock.lock();
-            changed.wait (lock, done);
-            lock.unlock();
-        }
-        lock.lock();
+            return changed.wait (lock, done);
+        marked (lock, [&] { changed.wait (lock, done); return true; });
     }
 
     /** `changed.wait_until (lock, deadline, done)`, marked as a wait for others when it has to
@@ -65,12 +55,20 @@ public:
             return true;
         if (! isHooked())
             return changed.wait_until (lock, deadline, done);
+        return marked (lock, [&] { return changed.wait_until (lock, deadline, done); });
+    }
+
+private:
+    /** Runs `wait` (which takes `lock` held) inside a mark, whose hook runs without the lock. */
+    template <typename Wait>
+    static bool marked (std::unique_lock<std::mutex>& lock, Wait wait)
+    {
         lock.unlock();
         bool result = false;
         {
             const WaitingForOthers waiting;
             lock.lock();
-            result = changed.wait_until (lock, deadline, done);
+            result = wait();
             lock.unlock();
         }
         lock.lock();

@@ -5,11 +5,9 @@
 // moves a knob. The request loads the row itself at once, answers with its content, and nobody
 // waits for the loader.
 
-#include "RunningInstrument.h"
-#include "TestInstrument/LoadDelayHook.h"
+#include "DelayedLoadsInstrument.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <future>
 #include <iostream>
 #include <string>
@@ -33,18 +31,10 @@ double millisecondsSince (Clock::time_point start)
     return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
 }
 
-class InstrumentLoadAtOnce : public RunningInstrument
+class InstrumentLoadAtOnce : public DelayedLoadsInstrument
 {
 protected:
-    void SetUp() override
-    {
-        // The program inherits the test's environment.
-        ::setenv (Corvane::TestInstrument::loadDelayVariable, std::to_string (loadDelayMicros).c_str(), 1);
-        RunningInstrument::SetUp();
-        ::unsetenv (Corvane::TestInstrument::loadDelayVariable);
-    }
-
-    std::string program() const override { return CorvaneTest::InstrumentProcess::testInstrumentPath(); }
+    InstrumentLoadAtOnce() : DelayedLoadsInstrument (loadDelayMicros) {}
 
     static QueryResult rename (InstrumentConnection& client, const char* name)
     {

@@ -8,12 +8,10 @@
 // stored performances into it and select. Every call is answered, the program identifies itself
 // afterwards, and SIGTERM ends it with status 0 with every pooled performance gone.
 
-#include "RunningInstrument.h"
-#include "TestInstrument/LoadDelayHook.h"
+#include "DelayedLoadsInstrument.h"
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <random>
@@ -35,18 +33,10 @@ constexpr int loadDelayMicros = 300000;
 
 std::int32_t callDeadlineMs() { return 20000 * CorvaneTest::InstrumentProcess::sanitizerSlowdown(); }
 
-class InstrumentPooledPerformanceLifetime : public RunningInstrument
+class InstrumentPooledPerformanceLifetime : public DelayedLoadsInstrument
 {
 protected:
-    void SetUp() override
-    {
-        // The program inherits the test's environment.
-        ::setenv (Corvane::TestInstrument::loadDelayVariable, std::to_string (loadDelayMicros).c_str(), 1);
-        RunningInstrument::SetUp();
-        ::unsetenv (Corvane::TestInstrument::loadDelayVariable);
-    }
-
-    std::string program() const override { return CorvaneTest::InstrumentProcess::testInstrumentPath(); }
+    InstrumentPooledPerformanceLifetime() : DelayedLoadsInstrument (loadDelayMicros) {}
 
     static QueryResult select (InstrumentConnection& client, std::int64_t row)
     {
