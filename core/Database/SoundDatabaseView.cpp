@@ -8,6 +8,7 @@
 #include <Poco/Data/Limit.h>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace Corvane
@@ -19,6 +20,8 @@ constexpr const char* itemsName = "Items";
 // The rows at the top of a list that are read without listing every row first: a list's first
 // page and the page read ahead of it, with some room.
 constexpr int firstRowsWithoutListing = 100;
+// How often a read made outside the view's lock is made again when the view changed meanwhile.
+constexpr int readsApart = 3;
 
 bool isColumn (int column) { return column >= 0 && column < numColumns; }
 } // namespace
@@ -191,19 +194,50 @@ void SoundDatabaseView::refreshLocked()
             rowIds.push_back (rowIdOfItem (itemsGroup->getChild (i)));
         return;
     }
+    std::tie (rowIds, countedThrough) = readRowIds (rowIdQuery);
+    dirty = false;
+    staleCount = -1;
+}
+
+std::unique_lock<std::mutex> SoundDatabaseView::lockListed()
+{
+    std::unique_lock lock (viewMutex);
+    // A read may wait for another client's sync, and a listener told of new rows under the object
+    // tree takes the lock: holding it meanwhile would hold the tree. A listing that a change came
+    // during is read again, after a few times under the lock.
+    for (int attempt = 0; dirty && itemsGroup == nullptr && attempt < readsApart; ++attempt)
+    {
+        const auto seen = changes;
+        const auto query = rowIdQuery;
+        lock.unlock();
+        auto [listed, highest] = readRowIds (query);
+        lock.lock();
+        if (changes != seen || ! dirty || itemsGroup != nullptr)
+            continue;
+        rowIds = std::move (listed);
+        countedThrough = highest;
+        dirty = false;
+        staleCount = -1;
+        indexTableCurrent = false;
+    }
+    refreshLocked();
+    return lock;
+}
+
+std::pair<std::vector<std::int64_t>, std::int64_t> SoundDatabaseView::readRowIds (const std::string& query)
+{
+    std::vector<std::int64_t> listed;
     // Straight from SQLite: through the database library's extraction, listing 100,000 ids cost
     // several times the statement itself.
     SQLiteSession::Reading reading (*database.getSession());
-    forEachRow (reading.connection(), rowIdQuery, [this] (sqlite3_stmt* statement) {
-        rowIds.push_back (sqlite3_column_int64 (statement, 0));
+    forEachRow (reading.connection(), query, [&listed] (sqlite3_stmt* statement) {
+        listed.push_back (sqlite3_column_int64 (statement, 0));
         return true;
     });
-    dirty = false;
-    staleCount = -1;
-    countedThrough = highestRowIdLocked();
+    return { std::move (listed), highestRowId() };
 }
 
-std::int64_t SoundDatabaseView::highestRowIdLocked()
+std::int64_t SoundDatabaseView::highestRowId()
 {
     std::int64_t highest = 0;
     database.getSession()->selectInt64 ("SELECT IFNULL(max(rowid),0) FROM " + database.getSqlTableName(), highest);
@@ -235,20 +269,22 @@ int SoundDatabaseView::countAfterAddingLocked (const RowIdSet& added)
     return known + static_cast<int> (matching);
 }
 
-bool SoundDatabaseView::takeFirstRowsLocked (int count, int startIndex, std::vector<std::int64_t>& taken)
+bool SoundDatabaseView::takesFirstRowsLocked (int count, int startIndex) const
 {
     // A new list shows its count and first page: both come from the database without listing
     // every row (a count, and the ordered query cut short), which waits for a call that needs
     // positions further down.
-    if (! dirty || itemsGroup != nullptr || startIndex < 0 || count <= 0 || count > firstRowsWithoutListing - startIndex)
-        return false;
+    return dirty && itemsGroup == nullptr && startIndex >= 0 && count > 0 && count <= firstRowsWithoutListing - startIndex;
+}
+
+void SoundDatabaseView::takeFirstRows (const std::string& query, int count, int startIndex, std::vector<std::int64_t>& taken)
+{
     SQLiteSession::Reading reading (*database.getSession());
-    forEachRow (reading.connection(),
-                rowIdQuery + " LIMIT " + std::to_string (count) + " OFFSET " + std::to_string (startIndex), [&] (sqlite3_stmt* statement) {
+    forEachRow (reading.connection(), query + " LIMIT " + std::to_string (count) + " OFFSET " + std::to_string (startIndex),
+                [&] (sqlite3_stmt* statement) {
                     taken.push_back (sqlite3_column_int64 (statement, 0));
                     return true;
                 });
-    return true;
 }
 
 void SoundDatabaseView::markDirty()
@@ -259,6 +295,7 @@ void SoundDatabaseView::markDirty()
 
 void SoundDatabaseView::markDirtyLocked (int knownCount)
 {
+    ++changes;
     dirty = true;
     staleCount = knownCount;
     if (knownCount < 0)
@@ -271,6 +308,7 @@ void SoundDatabaseView::changeRows (const std::function<void()>& change)
     {
         std::lock_guard lock (viewMutex);
         change();
+        ++changes;
         indexTableCurrent = false;
     }
     notifyViewUpdated();
@@ -281,7 +319,26 @@ Object* SoundDatabaseView::getSoundListObject() { return soundListObject; }
 
 int SoundDatabaseView::countResults()
 {
-    std::lock_guard lock (viewMutex);
+    std::unique_lock lock (viewMutex);
+    // Counted outside the lock, as rows are listed (`lockListed`).
+    for (int attempt = 0; dirty && itemsGroup == nullptr && staleCount < 0 && attempt < readsApart; ++attempt)
+    {
+        const auto seen = changes;
+        const auto query = countQuery;
+        lock.unlock();
+        std::int64_t counted = 0, highest = 0;
+        {
+            SQLiteSession::Reading reading (*database.getSession());
+            database.getSession()->selectInt64 (query, counted);
+            highest = highestRowId();
+        }
+        lock.lock();
+        if (changes == seen && dirty && itemsGroup == nullptr && staleCount < 0)
+        {
+            staleCount = static_cast<int> (counted);
+            countedThrough = highest;
+        }
+    }
     if (dirty && itemsGroup == nullptr)
     {
         if (staleCount < 0)
@@ -289,7 +346,7 @@ int SoundDatabaseView::countResults()
             std::int64_t counted = 0;
             database.getSession()->selectInt64 (countQuery, counted);
             staleCount = static_cast<int> (counted);
-            countedThrough = highestRowIdLocked();
+            countedThrough = highestRowId();
         }
         return staleCount;
     }
@@ -301,15 +358,21 @@ void SoundDatabaseView::readRecords (Records& records, int count, int startIndex
 {
     std::vector<std::int64_t> taken;
     bool fromItems = false;
+    std::string firstRowsQuery;
     {
         std::lock_guard lock (viewMutex);
         fromItems = itemsGroup != nullptr;
-        if (! takeFirstRowsLocked (count, startIndex, taken))
-        {
-            refreshLocked();
-            for (int i = startIndex; i >= 0 && static_cast<int> (taken.size()) < count && i < static_cast<int> (rowIds.size()); ++i)
-                taken.push_back (rowIds[static_cast<std::size_t> (i)]);
-        }
+        if (takesFirstRowsLocked (count, startIndex))
+            firstRowsQuery = rowIdQuery;
+    }
+    if (! firstRowsQuery.empty())
+        takeFirstRows (firstRowsQuery, count, startIndex, taken);
+    else
+    {
+        const auto lock = lockListed();
+        fromItems = itemsGroup != nullptr;
+        for (int i = startIndex; i >= 0 && static_cast<int> (taken.size()) < count && i < static_cast<int> (rowIds.size()); ++i)
+            taken.push_back (rowIds[static_cast<std::size_t> (i)]);
     }
     records.Clear();
     if (fromItems)
@@ -354,8 +417,7 @@ void SoundDatabaseView::buildIndexTableLocked()
 
 void SoundDatabaseView::getIndicesOfRowIds (const RowIdSet& wanted, IndexSet& indices)
 {
-    std::lock_guard lock (viewMutex);
-    refreshLocked();
+    const auto lock = lockListed();
     if (! indexTableCurrent)
         buildIndexTableLocked();
     const auto tableEnd = firstTableRowId + static_cast<std::int64_t> (indexByOffset.size());
@@ -385,8 +447,7 @@ void SoundDatabaseView::getIndicesOfRowIds (const RowIdSet& wanted, IndexSet& in
 
 int SoundDatabaseView::getIndexOfRowId (std::int64_t rowId)
 {
-    std::lock_guard lock (viewMutex);
-    refreshLocked();
+    const auto lock = lockListed();
     for (std::size_t i = 0; i < rowIds.size(); ++i)
         if (rowIds[i] == rowId)
             return static_cast<int> (i);
@@ -395,8 +456,7 @@ int SoundDatabaseView::getIndexOfRowId (std::int64_t rowId)
 
 void SoundDatabaseView::getRowIdVectorOfIndices (const IndexSet& indices, std::vector<std::int64_t>& result)
 {
-    std::lock_guard lock (viewMutex);
-    refreshLocked();
+    const auto lock = lockListed();
     const auto size = static_cast<std::int32_t> (rowIds.size());
     for (std::size_t r = 0; r < indices.getNumRanges(); ++r)
         for (auto i = std::max (indices.getRangeStart (r), 0); i < std::min (indices.getRangeEnd (r), size); ++i)
@@ -405,8 +465,7 @@ void SoundDatabaseView::getRowIdVectorOfIndices (const IndexSet& indices, std::v
 
 void SoundDatabaseView::getRowIdsOfIndices (const IndexSet& indices, RowIdSet& result)
 {
-    std::lock_guard lock (viewMutex);
-    refreshLocked();
+    const auto lock = lockListed();
     const auto size = static_cast<std::int32_t> (rowIds.size());
     for (std::size_t r = 0; r < indices.getNumRanges(); ++r)
         for (auto i = std::max (indices.getRangeStart (r), 0); i < std::min (indices.getRangeEnd (r), size); ++i)
@@ -415,8 +474,7 @@ void SoundDatabaseView::getRowIdsOfIndices (const IndexSet& indices, RowIdSet& r
 
 std::int64_t SoundDatabaseView::getRowIdOfIndex (int index)
 {
-    std::lock_guard lock (viewMutex);
-    refreshLocked();
+    const auto lock = lockListed();
     return index >= 0 && index < static_cast<int> (rowIds.size()) ? rowIds[static_cast<std::size_t> (index)] : 0;
 }
 
@@ -471,6 +529,7 @@ bool SoundDatabaseView::removeListedLocked (const RowIdSet& removed)
         return false;
     rowIds.erase (std::remove_if (rowIds.begin(), rowIds.end(), [&removed] (std::int64_t rowId) { return removed.contains (rowId); }),
                   rowIds.end());
+    ++changes;
     indexTableCurrent = false;
     return true;
 }
@@ -497,6 +556,7 @@ void SoundDatabaseView::objectDeleted (Object* object)
     {
         std::lock_guard lock (viewMutex);
         itemsGroup = nullptr;
+        ++changes;
         dirty = true;
         indexTableCurrent = false;
     }

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Corvane
@@ -150,6 +151,9 @@ private:
     // The table's highest row id when the known count (`staleCount`, or the listed rows) was
     // taken, read after it; -1 when none. Rows added above it are not in that count.
     std::int64_t countedThrough = -1;
+    // Counts the changes of what the view lists: a read made outside the lock is kept only if
+    // none came meanwhile.
+    std::uint64_t changes = 0;
     // Look-up of the first index of each row id, built on demand for getIndicesOfRowIds.
     std::unordered_map<std::int64_t, int> indexOfRowId;
     std::vector<int> indexByOffset;
@@ -159,12 +163,19 @@ private:
     void buildColumnHandlers();
     void buildQueries();
     void refreshLocked();
-    bool takeFirstRowsLocked (int count, int startIndex, std::vector<std::int64_t>& taken);
+    /** The view's lock, held, with its rows listed; the rows from the database are read outside
+        it. */
+    std::unique_lock<std::mutex> lockListed();
+    /** The view's rows and then the table's highest row id. */
+    std::pair<std::vector<std::int64_t>, std::int64_t> readRowIds (const std::string& query);
+    /** Whether the first rows asked for are read without listing every row. */
+    bool takesFirstRowsLocked (int count, int startIndex) const;
+    void takeFirstRows (const std::string& query, int count, int startIndex, std::vector<std::int64_t>& taken);
     void buildIndexTableLocked();
     void markDirty();
     /** Marks the rows out of date, keeping a count known without reading them (-1: unknown). */
     void markDirtyLocked (int knownCount);
-    std::int64_t highestRowIdLocked();
+    std::int64_t highestRowId();
     int countAfterAddingLocked (const RowIdSet& added);
     /** Drops removed rows from a current listing; false, with nothing changed, when the view
         must list its rows again instead. */
