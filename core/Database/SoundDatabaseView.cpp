@@ -8,7 +8,7 @@
 #include <Poco/Data/Limit.h>
 
 #include <algorithm>
-#include <tuple>
+#include <functional>
 #include <utility>
 
 namespace Corvane
@@ -194,37 +194,37 @@ void SoundDatabaseView::refreshLocked()
             rowIds.push_back (rowIdOfItem (itemsGroup->getChild (i)));
         return;
     }
-    std::tie (rowIds, countedThrough) = readRowIds (rowIdQuery);
-    dirty = false;
-    staleCount = -1;
+    keepListingLocked (readRowIds (rowIdQuery));
+}
+
+template <typename Needed, typename Read, typename Keep>
+void SoundDatabaseView::readApart (std::unique_lock<std::mutex>& lock, const std::string& query, Needed needed, Read read, Keep keep)
+{
+    // A read may wait for another client's sync, and a listener told of new rows under the object
+    // tree takes the lock: holding it meanwhile would hold the tree.
+    for (int attempt = 0; attempt < readsApart && needed(); ++attempt)
+    {
+        const auto seen = changes;
+        const auto statement = query;
+        lock.unlock();
+        auto result = std::invoke (read, this, statement);
+        lock.lock();
+        if (changes == seen && needed())
+            std::invoke (keep, this, std::move (result));
+    }
 }
 
 std::unique_lock<std::mutex> SoundDatabaseView::lockListed()
 {
     std::unique_lock lock (viewMutex);
-    // A read may wait for another client's sync, and a listener told of new rows under the object
-    // tree takes the lock: holding it meanwhile would hold the tree. A listing that a change came
-    // during is read again, after a few times under the lock.
-    for (int attempt = 0; dirty && itemsGroup == nullptr && attempt < readsApart; ++attempt)
-    {
-        const auto seen = changes;
-        const auto query = rowIdQuery;
-        lock.unlock();
-        auto [listed, highest] = readRowIds (query);
-        lock.lock();
-        if (changes != seen || ! dirty || itemsGroup != nullptr)
-            continue;
-        rowIds = std::move (listed);
-        countedThrough = highest;
-        dirty = false;
-        staleCount = -1;
-        indexTableCurrent = false;
-    }
+    // After a few listings that a change came during, the rows are listed under the lock.
+    readApart (lock, rowIdQuery, [this] { return dirty && itemsGroup == nullptr; }, &SoundDatabaseView::readRowIds,
+               &SoundDatabaseView::keepListingLocked);
     refreshLocked();
     return lock;
 }
 
-std::pair<std::vector<std::int64_t>, std::int64_t> SoundDatabaseView::readRowIds (const std::string& query)
+SoundDatabaseView::Listing SoundDatabaseView::readRowIds (const std::string& query)
 {
     std::vector<std::int64_t> listed;
     // Straight from SQLite: through the database library's extraction, listing 100,000 ids cost
@@ -235,6 +235,29 @@ std::pair<std::vector<std::int64_t>, std::int64_t> SoundDatabaseView::readRowIds
         return true;
     });
     return { std::move (listed), highestRowId() };
+}
+
+SoundDatabaseView::Count SoundDatabaseView::readCount (const std::string& query)
+{
+    std::int64_t counted = 0;
+    SQLiteSession::Reading reading (*database.getSession());
+    database.getSession()->selectInt64 (query, counted);
+    return { counted, highestRowId() };
+}
+
+void SoundDatabaseView::keepListingLocked (Listing listing)
+{
+    rowIds = std::move (listing.first);
+    countedThrough = listing.second;
+    dirty = false;
+    staleCount = -1;
+    indexTableCurrent = false;
+}
+
+void SoundDatabaseView::keepCountLocked (Count count)
+{
+    staleCount = static_cast<int> (count.first);
+    countedThrough = count.second;
 }
 
 std::int64_t SoundDatabaseView::highestRowId()
@@ -320,36 +343,13 @@ Object* SoundDatabaseView::getSoundListObject() { return soundListObject; }
 int SoundDatabaseView::countResults()
 {
     std::unique_lock lock (viewMutex);
+    const auto uncounted = [this] { return dirty && itemsGroup == nullptr && staleCount < 0; };
     // Counted outside the lock, as rows are listed (`lockListed`).
-    for (int attempt = 0; dirty && itemsGroup == nullptr && staleCount < 0 && attempt < readsApart; ++attempt)
-    {
-        const auto seen = changes;
-        const auto query = countQuery;
-        lock.unlock();
-        std::int64_t counted = 0, highest = 0;
-        {
-            SQLiteSession::Reading reading (*database.getSession());
-            database.getSession()->selectInt64 (query, counted);
-            highest = highestRowId();
-        }
-        lock.lock();
-        if (changes == seen && dirty && itemsGroup == nullptr && staleCount < 0)
-        {
-            staleCount = static_cast<int> (counted);
-            countedThrough = highest;
-        }
-    }
+    readApart (lock, countQuery, uncounted, &SoundDatabaseView::readCount, &SoundDatabaseView::keepCountLocked);
+    if (uncounted())
+        keepCountLocked (readCount (countQuery));
     if (dirty && itemsGroup == nullptr)
-    {
-        if (staleCount < 0)
-        {
-            std::int64_t counted = 0;
-            database.getSession()->selectInt64 (countQuery, counted);
-            staleCount = static_cast<int> (counted);
-            countedThrough = highestRowId();
-        }
         return staleCount;
-    }
     refreshLocked();
     return static_cast<int> (rowIds.size());
 }

@@ -166,8 +166,17 @@ private:
     /** The view's lock, held, with its rows listed; the rows from the database are read outside
         it. */
     std::unique_lock<std::mutex> lockListed();
-    /** The view's rows and then the table's highest row id. */
-    std::pair<std::vector<std::int64_t>, std::int64_t> readRowIds (const std::string& query);
+    /** While `needed` (asked under the lock) and a few times at most: `read` with `query` outside
+        the lock, and `keep` of what it read under it, unless the view changed meanwhile. */
+    template <typename Needed, typename Read, typename Keep>
+    void readApart (std::unique_lock<std::mutex>& lock, const std::string& query, Needed needed, Read read, Keep keep);
+    /** Row ids, or a count, and then the table's highest row id. */
+    using Listing = std::pair<std::vector<std::int64_t>, std::int64_t>;
+    using Count = std::pair<std::int64_t, std::int64_t>;
+    Listing readRowIds (const std::string& query);
+    Count readCount (const std::string& query);
+    void keepListingLocked (Listing listing);
+    void keepCountLocked (Count count);
     /** Whether the first rows asked for are read without listing every row. */
     bool takesFirstRowsLocked (int count, int startIndex) const;
     void takeFirstRows (const std::string& query, int count, int startIndex, std::vector<std::int64_t>& taken);

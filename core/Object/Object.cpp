@@ -1,5 +1,7 @@
 #include "Object/Object.h"
 
+#include "Object/AsideBuild.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -478,6 +480,8 @@ Value Object::getValueForStorage() const
 
 void Object::setValueFromStorage (const Value& stored)
 {
+    // Each value read is a step where a build aside may let others into the tree.
+    AsideBuild::mayLetOthersIn();
     setValue (getParameterDescriptor()->convertValueFromStorage (stored), ChangeType::direct);
 }
 

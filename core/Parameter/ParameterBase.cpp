@@ -1,6 +1,5 @@
 #include "Parameter/ParameterBase.h"
 
-#include "Object/AsideBuild.h"
 #include "Parameter/DummyParameterDescriptor.h"
 #include "Parameter/ModulationBase.h"
 #include "Parameter/ParameterValue.pb.h"
@@ -148,35 +147,30 @@ void ParameterBase::writeToUuidParameterMessage (ZubiProtocolMessage::UuidParame
 
 void ParameterBase::readFromIntParameterMessage (const ZubiProtocolMessage::IntParameter& message)
 {
-    AsideBuild::mayLetOthersIn();
     setValueFromStorage (Value::makeInt (message.value()));
     readModulations (message.has_modulation_list() ? message.modulation_list() : ZubiProtocolMessage::ModulationList::default_instance());
 }
 
 void ParameterBase::readFromBoolParameterMessage (const ZubiProtocolMessage::BoolParameter& message)
 {
-    AsideBuild::mayLetOthersIn();
     setValueFromStorage (Value::makeInt (message.value() ? 1 : 0));
     readModulations (message.has_modulation_list() ? message.modulation_list() : ZubiProtocolMessage::ModulationList::default_instance());
 }
 
 void ParameterBase::readFromFloatParameterMessage (const ZubiProtocolMessage::FloatParameter& message)
 {
-    AsideBuild::mayLetOthersIn();
     setValueFromStorage (Value::makeFloat (message.value()));
     readModulations (message.has_modulation_list() ? message.modulation_list() : ZubiProtocolMessage::ModulationList::default_instance());
 }
 
 void ParameterBase::readFromStringParameterMessage (const ZubiProtocolMessage::StringParameter& message)
 {
-    AsideBuild::mayLetOthersIn();
     const auto& text = message.value();
     setValueFromStorage (Value::makeText (std::string_view (text.c_str())));
 }
 
 void ParameterBase::readFromUuidParameterMessage (const ZubiProtocolMessage::UuidParameter& message)
 {
-    AsideBuild::mayLetOthersIn();
     const auto& bytes = message.value();
     setValueFromStorage (Value::makeUuid (Uuid::fromBytes (bytes.data(), bytes.size())));
 }
