@@ -17,6 +17,7 @@ BinaryFileWrite::~BinaryFileWrite()
 bool BinaryFileWrite::open (const std::string& path, bool truncate)
 {
     close();
+    writeBehind = {};
     descriptor = openFileForWriting (path, truncate);
     return descriptor >= 0;
 }
@@ -24,6 +25,7 @@ bool BinaryFileWrite::open (const std::string& path, bool truncate)
 bool BinaryFileWrite::adopt (int newDescriptor)
 {
     close();
+    writeBehind = {};
     descriptor = newDescriptor;
     return descriptor >= 0;
 }
@@ -74,25 +76,6 @@ bool BinaryFileWrite::reserve (std::int64_t offset, std::uint64_t count)
 
 bool BinaryFileWrite::write (const void* data, std::uint64_t count)
 {
-    if (descriptor < 0)
-        return false;
-
-    const auto* source = static_cast<const char*> (data);
-
-    while (count > 0)
-    {
-        const ssize_t done = ::write (descriptor, source, count);
-
-        if (done < 0 && errno == EINTR)
-            continue;
-
-        if (done <= 0)
-            return false;
-
-        source += done;
-        count -= static_cast<std::uint64_t> (done);
-    }
-
-    return true;
+    return writeBehind.write (descriptor, data, count);
 }
 } // namespace Corvane

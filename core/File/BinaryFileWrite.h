@@ -1,6 +1,7 @@
 #pragma once
 
 #include "File/DataStreamWriteBase.h"
+#include "File/WriteBehind.h"
 
 #include <cstdint>
 #include <string>
@@ -43,7 +44,8 @@ public:
         fails the write before it changes a byte; false then, with the file as it was. True where
         the file system cannot reserve space. */
     bool reserve (std::int64_t offset, std::uint64_t count);
-    /** Writes count bytes; true only when all of them were written. */
+    /** Writes count bytes; true only when all of them were written. A long file's data goes to
+        the disk as it is written (`WriteBehind`). */
     bool write (const void* data, std::uint64_t count) override;
 
     /** True while a file is open. */
@@ -53,5 +55,6 @@ public:
 
 private:
     int descriptor = -1;
+    WriteBehind writeBehind;
 };
 } // namespace Corvane

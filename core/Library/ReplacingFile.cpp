@@ -1,10 +1,10 @@
 #include "Library/ReplacingFile.h"
 
+#include "File/BinaryFileWrite.h"
 #include "File/FileOpening.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -71,10 +71,8 @@ bool ReplacingFile::write (const std::string& bytes)
 {
     if (! isReady() || committed)
         return false;
-    std::ofstream output (temporaryPath, std::ios::binary | std::ios::trunc);
-    output.write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
-    output.close();
-    return static_cast<bool> (output);
+    BinaryFileWrite output;
+    return output.open (temporaryPath, true) && output.write (bytes.data(), bytes.size()) && output.closeAndCheck();
 }
 
 bool ReplacingFile::writeAndCommit (const std::string& bytes)

@@ -1,6 +1,7 @@
 // The sound library's operations on stored files: placing, copying, moving and writing them,
 // their digests and the finalize step that ends every change.
 
+#include "File/BinaryFileWrite.h"
 #include "Library/LibraryRoot.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibrary.h"
@@ -60,8 +61,8 @@ bool writeInBlocks (const SoundLibrary& library, std::uint64_t generation, Repla
     if (! target.isReady())
         return false;
 
-    std::ofstream output (target.getTemporaryPath(), std::ios::binary | std::ios::trunc);
-    if (! output)
+    BinaryFileWrite output;
+    if (! output.open (target.getTemporaryPath(), true))
         return false;
 
     std::vector<char> block (static_cast<std::size_t> (std::min (size, SoundLibrary::blockSize)));
@@ -71,15 +72,13 @@ bool writeInBlocks (const SoundLibrary& library, std::uint64_t generation, Repla
         const auto length = std::min (size - done, SoundLibrary::blockSize);
         const auto kind = library.wasAbandonedSince (generation) ? Block::failed : read (block.data(), length);
         if (kind == Block::failed
-            || ! (kind == Block::hole ? output.seekp (static_cast<std::streamoff> (length), std::ios::cur)
-                                      : output.write (block.data(), static_cast<std::streamsize> (length))))
+            || ! (kind == Block::hole ? output.seek (length, 1) : output.write (block.data(), static_cast<std::uint64_t> (length))))
             return false;
         endsInHole = kind == Block::hole;
         done += length;
         advance (length);
     }
-    output.close();
-    if (! output)
+    if (! output.closeAndCheck())
         return false;
     // A hole at the end is no write: the file is given its length.
     std::error_code error;

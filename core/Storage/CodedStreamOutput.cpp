@@ -1,12 +1,14 @@
 #include "Storage/CodedStreamOutput.h"
 
 #include "File/FileOpening.h"
+#include "File/WriteBehind.h"
 #include "Storage/StorageFileHeader.h"
 
 #include "Storage/ObjectInfo.pb.h"
 
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/message_lite.h>
 
 #include <filesystem>
@@ -21,7 +23,22 @@ namespace Corvane
 namespace
 {
 constexpr std::size_t largestRecord = static_cast<std::size_t> (std::numeric_limits<std::int32_t>::max());
-}
+
+class DescriptorOutput final : public google::protobuf::io::CopyingOutputStream
+{
+public:
+    explicit DescriptorOutput (int descriptor) : descriptor (descriptor) {}
+
+    bool Write (const void* buffer, int size) override
+    {
+        return size >= 0 && writeBehind.write (descriptor, buffer, static_cast<std::uint64_t> (size));
+    }
+
+private:
+    int descriptor;
+    WriteBehind writeBehind;
+};
+} // namespace
 
 CodedStreamOutput::CodedStreamOutput() = default;
 
@@ -80,7 +97,8 @@ void CodedStreamOutput::openDescriptor (int newDescriptor, bool owns)
 {
     descriptor = newDescriptor;
     ownsDescriptor = owns;
-    fileStream = std::make_unique<google::protobuf::io::FileOutputStream> (newDescriptor);
+    descriptorOutput = std::make_unique<DescriptorOutput> (newDescriptor);
+    fileStream = std::make_unique<google::protobuf::io::CopyingOutputStreamAdaptor> (descriptorOutput.get());
     coded = std::make_unique<google::protobuf::io::CodedOutputStream> (fileStream.get(), true);
 }
 
@@ -215,6 +233,7 @@ bool CodedStreamOutput::close()
     {
         ok = fileStream->Flush() && ok;
         fileStream.reset();
+        descriptorOutput.reset();
     }
 
     if (ostreamStream != nullptr)

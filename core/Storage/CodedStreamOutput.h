@@ -12,7 +12,8 @@ class MessageLite;
 namespace io
 {
 class CodedOutputStream;
-class FileOutputStream;
+class CopyingOutputStream;
+class CopyingOutputStreamAdaptor;
 class OstreamOutputStream;
 } // namespace io
 } // namespace google::protobuf
@@ -96,7 +97,9 @@ private:
     bool failed = false;
     bool closed = false;
     std::ostream* standardStream = nullptr;
-    std::unique_ptr<google::protobuf::io::FileOutputStream> fileStream;
+    /** Writes to the descriptor, its data going to the disk as it is written. */
+    std::unique_ptr<google::protobuf::io::CopyingOutputStream> descriptorOutput;
+    std::unique_ptr<google::protobuf::io::CopyingOutputStreamAdaptor> fileStream;
     std::unique_ptr<google::protobuf::io::OstreamOutputStream> ostreamStream;
     std::unique_ptr<google::protobuf::io::CodedOutputStream> coded;
 };

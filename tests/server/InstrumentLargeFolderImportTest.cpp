@@ -7,6 +7,7 @@
 #include "StoredSoundFolder.h"
 #include "TimedSmallImports.h"
 
+#include "File/FileSyncing.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
 #include "Utility/Uuid.h"
@@ -55,9 +56,12 @@ protected:
             << StoredSoundFolder::makeSetList ("Inner", Corvane::SoundLibrary::makeTimeBasedUuid(), 16);
     }
 
+    /** Synced: its write-back, which a slow disk would serve beside the instrument's syncs, is
+        the test's own and not what is measured. */
     static void writeLarge (const std::filesystem::path& path, const std::string& name, const Corvane::Uuid& uuid, std::uint32_t rating)
     {
         std::ofstream (path, std::ios::binary | std::ios::trunc) << StoredSoundFolder::makeSetList (name, uuid, largeSize, rating);
+        ASSERT_TRUE (Corvane::syncFileData (path.string()));
     }
 
     /** Sends the import of `path` (the folder unless given) on a connection of its own; its

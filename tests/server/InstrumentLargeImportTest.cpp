@@ -3,10 +3,12 @@
 // copied before the import takes its turn among the library's writes.
 
 #include "RunningInstrument.h"
+#include "SlowDisk.h"
 #include "StoredSoundFolder.h"
 #include "TimedSmallImports.h"
 
 #include "Database/SoundList.pb.h"
+#include "File/FileSyncing.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
 #include "Storage/MessageFile.h"
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -64,6 +67,8 @@ protected:
         RunningInstrument::SetUp();
         std::filesystem::create_directories (largeFile.parent_path());
         std::ofstream (largeFile, std::ios::binary | std::ios::trunc) << StoredSoundFolder::makeSetList ("Large", uuid, largeSize);
+        // Its write-back would take a slow disk beside the imports that are timed.
+        ASSERT_TRUE (Corvane::syncFileData (largeFile.string()));
     }
 
     /** Sends the import of the large file on a connection of its own; its answer, if any, is
@@ -89,6 +94,30 @@ protected:
     const Corvane::Uuid uuid = Corvane::SoundLibrary::makeTimeBasedUuid();
     const std::filesystem::path largeFile = dataFolder() / "External" / "large.bin";
     std::atomic<std::optional<QueryResult>> answered;
+};
+
+/** The same on a disk that writes 100 MiB a second, where the large file's write-back alone
+    takes about two seconds. */
+class InstrumentLargeImportOnASlowDisk : public InstrumentLargeImport
+{
+protected:
+    static constexpr std::uint64_t bytesPerSecond = std::uint64_t (100) << 20;
+
+    void SetUp() override
+    {
+        disk = std::make_unique<CorvaneTest::SlowDisk> (data.path(), std::uint64_t (1) << 30, bytesPerSecond);
+        if (! disk->isMounted())
+            GTEST_SKIP() << disk->whyNot();
+        InstrumentLargeImport::SetUp();
+    }
+
+    void TearDown() override
+    {
+        InstrumentLargeImport::TearDown();
+        disk.reset();
+    }
+
+    std::unique_ptr<CorvaneTest::SlowDisk> disk;
 };
 } // namespace
 
@@ -152,5 +181,26 @@ TEST_F (InstrumentLargeImport, AnotherClientsSmallImportIsAnsweredBesideALargeOn
     starting = Clock::now();
     start();
     std::cout << "a start with the large sound stored: " << msSince (starting) << " ms, without: " << startWithout << " ms" << std::endl;
+}
+
+TEST_F (InstrumentLargeImportOnASlowDisk, AnotherClientsSmallImportWaitsForNoLargeFilesWholeWriteBack)
+{
+    auto small = connect ("Small Importer");
+    TimedSmallImports imports (*small);
+    ASSERT_TRUE (imports.hasSeeds());
+    const auto alone = imports.longestOf (3);
+
+    const auto began = Clock::now();
+    auto importer = importLarge();
+    int besides = 0;
+    const auto beside = imports.longestWhile ([&] { return ! answered.load().has_value() && msSince (began) < scaled (120000); }, besides);
+    importer.join();
+    ASSERT_EQ (answered.load(), std::optional (RESULT_OK));
+    const auto writeBackMs = static_cast<std::int64_t> (largeSize * 1000 / bytesPerSecond);
+    std::cout << "the large import took " << msSince (began) << " ms (its write-back alone " << writeBackMs << " ms); the longest of "
+              << besides << " small imports beside it " << beside << " ms (alone " << alone << " ms)" << std::endl;
+    EXPECT_GT (besides, 0);
+    // Its syncs wait behind what of the large file is on its way to the disk, not behind all of it.
+    EXPECT_LT (beside, alone + writeBackMs / 3);
 }
 } // namespace CorvaneServerTest

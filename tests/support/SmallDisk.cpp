@@ -1,4 +1,5 @@
 #include "SmallDisk.h"
+#include "ShellCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -44,27 +45,6 @@ bool canMountHere()
         return mounted;
     }();
     return allowed;
-}
-
-int runCommand (const std::string& command, std::string& output)
-{
-    output.clear();
-    std::FILE* pipe = ::popen ((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    std::array<char, 4096> chunk {};
-    while (const auto count = std::fread (chunk.data(), 1, chunk.size(), pipe))
-        output.append (chunk.data(), count);
-    const int status = ::pclose (pipe);
-    return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-}
-
-std::string quoted (const std::string& text)
-{
-    std::string result = "'";
-    for (const char c : text)
-        result += c == '\'' ? std::string ("'\\''") : std::string (1, c);
-    return result + "'";
 }
 } // namespace
 
@@ -158,7 +138,7 @@ void SmallDisk::runElsewhere()
     // The same test, inside namespaces where this process is root and its mounts are its own.
     const auto name = std::string (test->test_suite_name()) + "." + test->name();
     const auto command = std::string (namespaceMark) + "=1 unshare --user --map-root-user --mount "
-                       + quoted (fs::read_symlink ("/proc/self/exe").string()) + " --gtest_filter=" + quoted (name);
+                       + shellQuoted (fs::read_symlink ("/proc/self/exe").string()) + " --gtest_filter=" + shellQuoted (name);
     const int status = runCommand (command, output);
     if (status == 0 && output.find ("[  SKIPPED ] 1 test") != std::string::npos)
         GTEST_SKIP() << "inside its own namespaces the test was skipped:\n" << output;

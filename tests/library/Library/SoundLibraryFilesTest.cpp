@@ -1,3 +1,4 @@
+#include "File/WriteBehind.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibrary.h"
 #include "Storage/MessageFile.h"
@@ -9,6 +10,7 @@
 
 #include "RecordingLibraryRoot.h"
 #include "TemporaryFolder.h"
+#include "UnwrittenPages.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+#include <unistd.h>
 
 using namespace Corvane;
 namespace fs = std::filesystem;
@@ -159,6 +163,35 @@ TEST_F (SoundLibraryFilesTest, ACopyThatFailsOrWouldOverwriteItsSourceLeavesTheL
     EXPECT_TRUE (library.moveLibraryFile (libraryFile, moved));
     EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile (libraryFile), "new content");
     EXPECT_FALSE (fs::exists (moved));
+}
+
+TEST_F (SoundLibraryFilesTest, ALongFileThatIsCopiedWrittenOrReplacedGoesToTheDiskAsItIsWritten)
+{
+    if (! CorvaneTest::unwrittenPagesOf (folder.writeFile ("probe", "x")).has_value())
+        GTEST_SKIP() << "the kernel does not count a file's unwritten pages here (cachestat), or the folder is in memory only";
+    const auto content = patterned (12 * WriteBehind::window + 5);
+    const auto source = folder.writeFile ("import/long", content);
+    const auto target = folder / "lib/Data/CD/long";
+    const struct
+    {
+        const char* name;
+        std::function<bool()> write;
+    } cases[] = {
+        { "a copy", [&] { return library.copyLibraryFile (nullptr, target, source, nullptr); } },
+        { "a write of bytes", [&] { return library.writeLibraryFile (nullptr, target, content); } },
+        { "a replaced file", [&] { return ReplacingFile (target).writeAndCommit (content); } },
+    };
+    const auto pageSize = static_cast<std::uint64_t> (::sysconf (_SC_PAGESIZE));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (c.write());
+        const auto unwritten = CorvaneTest::unwrittenPagesOf (target);
+        ASSERT_TRUE (unwritten.has_value());
+        EXPECT_LE (*unwritten * pageSize, 2 * WriteBehind::window) << *unwritten << " pages of " << content.size() / pageSize;
+        EXPECT_TRUE (CorvaneTest::TemporaryFolder::readFile (target) == content);
+        fs::remove (target);
+    }
 }
 
 TEST_F (SoundLibraryFilesTest, TheFinalizeStepShowsAnItemOnlyWithARoot)
