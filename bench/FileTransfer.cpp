@@ -83,7 +83,7 @@ const std::string& payload()
 void BM_Upload16MiB (benchmark::State& state)
 {
     auto& files = instrument().files();
-    const auto remote = files.getRootPath() + "/Internal/upload.bin";
+    const auto remote = files.getRootPath() + "/External/upload.bin";
     const auto& bytes = payload(); // made before the timing starts
 
     for (auto _ : state)
