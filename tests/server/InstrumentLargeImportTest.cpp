@@ -91,6 +91,27 @@ protected:
         });
     }
 
+    /** What the small imports beside the large one met. */
+    struct Beside
+    {
+        std::int64_t longest = 0; ///< ms
+        int count = 0;
+        std::int64_t largeMs = 0; ///< the large import's own time
+    };
+
+    /** Imports the large file and, `lead` after its start, small ones through `imports` one
+        after the other until it is answered; it must be answered OK. */
+    void importBeside (TimedSmallImports& imports, std::chrono::milliseconds lead, Beside& beside)
+    {
+        const auto began = Clock::now();
+        auto importer = importLarge();
+        std::this_thread::sleep_for (lead);
+        beside.longest = imports.longestWhile ([&] { return ! answered.load().has_value() && msSince (began) < scaled (120000); }, beside.count);
+        importer.join();
+        beside.largeMs = msSince (began);
+        ASSERT_EQ (answered.load(), std::optional (RESULT_OK));
+    }
+
     const Corvane::Uuid uuid = Corvane::SoundLibrary::makeTimeBasedUuid();
     const std::filesystem::path largeFile = dataFolder() / "External" / "large.bin";
     std::atomic<std::optional<QueryResult>> answered;
@@ -161,19 +182,13 @@ TEST_F (InstrumentLargeImport, AnotherClientsSmallImportIsAnsweredBesideALargeOn
     ASSERT_TRUE (imports.hasSeeds());
     const auto alone = imports.longestOf (3);
 
-    const auto began = Clock::now();
-    auto importer = importLarge();
-    std::this_thread::sleep_for (100ms);
-    int besides = 0;
-    const auto beside = imports.longestWhile ([&] { return ! answered.load().has_value() && msSince (began) < scaled (120000); }, besides);
-    importer.join();
-    const auto largeMs = msSince (began);
-    ASSERT_EQ (answered.load(), std::optional (RESULT_OK));
-    std::cout << "the large import took " << largeMs << " ms; the longest of " << besides << " small imports beside it " << beside
-              << " ms (alone " << alone << " ms)" << std::endl;
-    EXPECT_GT (besides, 0);
+    Beside beside;
+    ASSERT_NO_FATAL_FAILURE (importBeside (imports, 100ms, beside));
+    std::cout << "the large import took " << beside.largeMs << " ms; the longest of " << beside.count << " small imports beside it "
+              << beside.longest << " ms (alone " << alone << " ms)" << std::endl;
+    EXPECT_GT (beside.count, 0);
     // Each waits for one turn of the large import's at most, besides its own work.
-    EXPECT_LT (beside, alone + scaled (300));
+    EXPECT_LT (beside.longest, alone + scaled (300));
 
     // A start with the large sound in the library.
     small.reset();
@@ -190,17 +205,13 @@ TEST_F (InstrumentLargeImportOnASlowDisk, AnotherClientsSmallImportWaitsForNoLar
     ASSERT_TRUE (imports.hasSeeds());
     const auto alone = imports.longestOf (3);
 
-    const auto began = Clock::now();
-    auto importer = importLarge();
-    int besides = 0;
-    const auto beside = imports.longestWhile ([&] { return ! answered.load().has_value() && msSince (began) < scaled (120000); }, besides);
-    importer.join();
-    ASSERT_EQ (answered.load(), std::optional (RESULT_OK));
+    Beside beside;
+    ASSERT_NO_FATAL_FAILURE (importBeside (imports, 0ms, beside));
     const auto writeBackMs = static_cast<std::int64_t> (largeSize * 1000 / bytesPerSecond);
-    std::cout << "the large import took " << msSince (began) << " ms (its write-back alone " << writeBackMs << " ms); the longest of "
-              << besides << " small imports beside it " << beside << " ms (alone " << alone << " ms)" << std::endl;
-    EXPECT_GT (besides, 0);
+    std::cout << "the large import took " << beside.largeMs << " ms (its write-back alone " << writeBackMs << " ms); the longest of "
+              << beside.count << " small imports beside it " << beside.longest << " ms (alone " << alone << " ms)" << std::endl;
+    EXPECT_GT (beside.count, 0);
     // Its syncs wait behind what of the large file is on its way to the disk, not behind all of it.
-    EXPECT_LT (beside, alone + writeBackMs / 3);
+    EXPECT_LT (beside.longest, alone + writeBackMs / 3);
 }
 } // namespace CorvaneServerTest

@@ -50,7 +50,7 @@ SlowDisk::SlowDisk (fs::path where, std::uint64_t bytes, std::uint64_t bytesPerS
 bool SlowDisk::make (std::uint64_t bytes, std::uint64_t bytesPerSecond)
 {
     std::string output;
-    const auto throttle = throttleFile();
+    throttle = throttleFile();
     if (::geteuid() != 0 || throttle.empty() || ::access (throttle.c_str(), W_OK) != 0)
     {
         reason = "no slow disk: this process is not root or may not throttle a device's writes (cgroup v1 blkio)";
@@ -103,7 +103,7 @@ bool SlowDisk::make (std::uint64_t bytes, std::uint64_t bytesPerSecond)
 SlowDisk::~SlowDisk()
 {
     if (! throttled.empty())
-        writeLine (throttleFile(), throttled + " 0");
+        writeLine (throttle, throttled + " 0");
     if (mounted)
         ::umount2 (folder.c_str(), MNT_DETACH);
     std::string output;

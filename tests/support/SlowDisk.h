@@ -33,7 +33,9 @@ private:
     std::filesystem::path folder;
     std::filesystem::path image;
     std::string device;
-    /** The throttle's line for the device, "major:minor", once set. */
+    /** The throttle file of this process's group, and its line for the device,
+        "major:minor", once set. */
+    std::filesystem::path throttle;
     std::string throttled;
     bool mounted = false;
     bool ready = false;
